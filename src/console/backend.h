@@ -1,0 +1,48 @@
+// What the console needs of a display and keyboard.  The terminal backend puts
+// the cell buffer on a real terminal; the headless backend runs tests.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "console/cell_buffer.h"
+
+namespace voca {
+
+struct CursorState {
+  int row = 0;
+  int col = 0;
+  bool visible = true;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Shows the buffer, the cursor and the border colour (an attribute whose
+  // low four bits are the colour index).  Sends only what changed since the
+  // last call; a call with nothing changed sends nothing.
+  virtual void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) = 0;
+
+  // Takes the next waiting key without waiting; 0 when none is waiting.
+  virtual int PollKey() = 0;
+
+  // Waits for the next key and takes it.  When `waited` is given it receives
+  // the time spent waiting: zero when a key was already waiting.
+  virtual int WaitKey(std::chrono::nanoseconds* waited) = 0;
+
+  // Lets the time of `iterations` empty counting-loop iterations pass.
+  virtual void Pause(long iterations) = 0;
+
+  // Waits for the next display refresh (about 70 per second).
+  virtual void WaitRefresh() = 0;
+
+  // Sounds the speaker: `hertz` for `ticks` clock ticks of 1/18.2 s, starting
+  // at the next tick; 0 ticks sound as 1, below 20 Hz is silence.  Blocks.
+  virtual void Tone(double hertz, double ticks) = 0;
+
+  // True on a colour display, false on a monochrome one.
+  virtual bool IsColour() const = 0;
+};
+
+}  // namespace voca

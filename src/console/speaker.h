@@ -1,0 +1,30 @@
+// The PC speaker on today's machines: a square wave of a frequency, for a
+// number of ticks of the 18.2 Hz clock, played through the sound server when
+// one is there, else by the terminal's bell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace voca {
+
+constexpr double kTicksPerSecond = 18.2;
+
+// The samples of a square wave of `hertz` lasting `ticks` (0 counts as 1) at
+// `rate` samples per second, amplitude +-`amplitude`; silence below 20 Hz.
+std::vector<int16_t> SquareWave(double hertz, double ticks, int rate, int16_t amplitude);
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // Starts at the next clock tick, blocks while it sounds.
+  virtual void Tone(double hertz, double ticks) = 0;
+};
+
+// The best speaker this machine offers: the sound server, the Linux console's
+// bell pitch, the terminal bell, or silence.  `tty_fd` is the terminal's
+// output, used for the bell forms.  Never writes to stderr.
+std::unique_ptr<Speaker> OpenSpeaker(int tty_fd);
+
+}  // namespace voca

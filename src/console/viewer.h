@@ -1,0 +1,52 @@
+// MEMOEDIT as a read-only text viewer: a window over a code page 437 text
+// whose lines end at byte 10 (the line shown up to its first 13, 26 or 141),
+// with tab stops, a sideways shift of 8 columns and a hidden cursor.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace voca {
+
+struct ViewerWindow {
+  int top = 2, left = 0, bottom = 22, right = 79;
+};
+
+// The viewer's state and key handling, apart from any screen: lines from 1,
+// columns from 0 after tab expansion.
+class TextViewer {
+ public:
+  TextViewer(std::string_view text, int rows, int cols, int line_length = 80, int tab_width = 4);
+
+  // Acts on one key; returns false when the key ends the viewer (Esc, Ctrl-W).
+  bool HandleKey(int key);
+
+  int Top() const { return top_; }        // T: line on the window's first row
+  int Line() const { return line_; }      // L: the cursor's line
+  int WinRow() const { return line_ - top_; }  // R
+  int Column() const { return col_; }     // C
+  int Shift() const { return shift_; }    // H: first text column shown
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+
+  // Text columns [shift, shift + cols) of line n (1-based) as cells' bytes,
+  // blank-padded to `cols`; blanks for a line past the end.
+  std::string RowBytes(int line) const;
+
+ private:
+  int LineEnd(int line) const;
+  void AfterMove();
+
+  std::vector<std::string> lines_;  // each line tab-expanded, up to its end byte
+  int rows_, cols_, line_length_, tab_width_;
+  int top_ = 1, line_ = 1, col_ = 0, shift_ = 0;
+};
+
+// Runs the viewer on the console in `window`, drawn in the standard colour,
+// until Esc or Ctrl-W.  Returns the text unchanged.
+std::string MemoEdit(Console& con, std::string_view text, ViewerWindow window,
+                     int line_length = 80, int tab_width = 4);
+
+}  // namespace voca

@@ -1,0 +1,92 @@
+// The table store: one dBASE III table (.DBF) with at most one single-key
+// NTX index (.NTX) as its controlling order.  The table is only read; an index
+// build writes its index file.  Formats are documented in dbf.cc and ntx.cc.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tablestore/status.h"
+
+namespace voca {
+
+class DbfFile;
+class NtxIndex;
+
+class Table {
+ public:
+  Table();
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // USE: opens `name`.DBF (name as given, ".DBF" appended), closing whatever
+  // was open; no index; positioned on record 1 (the phantom when empty).
+  Status Use(const std::string& name);
+
+  // INDEX ON: builds `name`.NTX on the character field `key_field` of the open
+  // table, one entry per record ascending by the key's bytes, equal keys by
+  // record number, and makes it the controlling order, positioned on the
+  // first record.  The old file is replaced only once the new one is complete:
+  // a failed build leaves it as it was and no temporary file behind.
+  Status IndexOn(std::string_view key_field, const std::string& name);
+
+  // SET INDEX: opens `name`.NTX as the controlling order (without moving).
+  Status SetIndex(const std::string& name);
+
+  // Go top: the first record in the controlling order (file order without an
+  // index); the phantom record, with EOF and BOF, in an empty table.
+  Status GoTop();
+
+  // SKIP n: n records on in the controlling order (back when n < 0).  Past the
+  // last: the phantom record and EOF.  From the phantom, SKIP -1 reaches the
+  // last record.  Back past the first: stays on the first and BOF.
+  Status Skip(long n);
+
+  // SEEK: the first record in index order whose key begins with `key`; with
+  // soft seek on, else the first with a greater key; else the phantom and EOF.
+  // With soft seek off, a miss goes to the phantom.  Needs an index.
+  Status Seek(std::string_view key);
+  void SetSoftSeek(bool on) { soft_seek_ = on; }
+  bool SoftSeek() const { return soft_seek_; }
+  // FOUND: whether the last seek found a key that begins with the text.
+  bool Found() const { return found_; }
+
+  // GOTO: record n by its place in the file, whatever the order; n outside
+  // 1..LASTREC goes to the phantom.  A later SKIP moves in index order from it.
+  Status Goto(uint32_t recno);
+
+  // LASTREC: the number of whole records the file holds.
+  uint32_t LastRec() const;
+  // The current record number; LASTREC + 1 on the phantom record.
+  uint32_t RecNo() const { return recno_; }
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsOpen() const { return dbf_ != nullptr; }
+  bool HasIndex() const { return ntx_ != nullptr; }
+  // Whether the current record is marked as deleted.
+  bool Deleted() const;
+
+  // Reads a field of the current record by name (case-insensitive) at its full
+  // width, as code page 437 bytes; blanks on the phantom record.  A missing
+  // field gives kUndefinedField; a field not of character type kTypeMismatch.
+  Status Field(std::string_view name, std::string* value) const;
+
+  // Closes the table and its index.
+  void Close();
+
+ private:
+  Status Reposition(uint32_t recno);
+
+  std::unique_ptr<DbfFile> dbf_;
+  std::unique_ptr<NtxIndex> ntx_;
+  uint32_t recno_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool found_ = false;
+  bool soft_seek_ = false;
+};
+
+}  // namespace voca

@@ -1,0 +1,32 @@
+// The term record: the fields of one row of the term table and what its codes
+// mean, read from the table's current record.
+#pragma once
+
+#include <string>
+
+#include "tablestore/status.h"
+#include "tablestore/table.h"
+
+namespace voca {
+
+struct TermRecord {
+  std::string NAME, PURPOSE, PURPOSE1;
+  std::string DOS, SIG, INFO, LENG, LB, LCO, LC, LD, LP;
+};
+
+// Reads every field of the table's current record (blanks on the phantom).
+Status ReadTerm(const Table& table, TermRecord* term);
+
+// A code test looks at the field's first character only.
+bool CodeIs(const std::string& field, char value);
+bool CodeNotBlank(const std::string& field);
+
+// The card's kind label for a SIG code, "" when it has none.
+const char* KindLabel(const std::string& sig);
+
+// Upper-cases only the letters a to z.
+std::string UpperAZ(std::string text);
+// Removes leading and trailing blanks.
+std::string Trim(const std::string& text);
+
+}  // namespace voca
