@@ -1,0 +1,26 @@
+// The console backend for a real terminal, on ncursesw: cells as their code
+// page 437 glyphs in UTF-8, PC colours (or monochrome attributes), keys
+// decoded to the console's codes, the speaker, and the terminal restored on
+// every way out.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace voca {
+
+class TerminalBackend : public Backend {
+ public:
+  // Takes over the terminal on standard input and output.  Returns null (and
+  // a reason in *error) when there is no usable terminal.
+  static std::unique_ptr<TerminalBackend> Open(std::string* error);
+
+  // Gives the terminal back as it was; safe to call more than once.  Then
+  // prints `closing_text` (UTF-8 lines) on the normal screen.
+  virtual void Restore(const std::vector<std::string>& closing_text) = 0;
+};
+
+}  // namespace voca
