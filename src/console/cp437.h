@@ -8,7 +8,8 @@
 namespace voca {
 
 // The glyph of a code page 437 byte as UTF-8.  Every byte has one, 0..31 and
-// 127 included (the PC's ☺ ☻ ♥ … ⌂); byte 0 and 255 show as a blank.
+// 127 included (the PC's ☺ ☻ ♥ … ⌂); byte 0 shows as a blank and
+// 255 as a no-break space.
 std::string_view Cp437ToUtf8(uint8_t byte);
 
 // The Unicode code point of a code page 437 byte's glyph.

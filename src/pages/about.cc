@@ -1,0 +1,7 @@
+#include "pages/pages.h"
+
+namespace voca {
+
+void AboutPages(Session& s) { s.con.Clear(); }
+
+}  // namespace voca

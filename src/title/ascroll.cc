@@ -1,0 +1,8 @@
+#include "title/title.h"
+
+namespace voca {
+
+void ASCROLL(Console&, std::string_view, std::string_view, std::string_view, std::string_view,
+             std::string_view, std::string_view, std::string_view) {}
+
+}  // namespace voca
