@@ -6,10 +6,12 @@ namespace voca {
 
 // BANNER: 63 characters shown at (1,3); its 42nd and 43rd characters are
 // blanks, where the sides of two frames at columns 44 and 45 are drawn.
-extern const char kBanner[];
+inline constexpr char kBanner[] = " MARLIN SOFT - Diccionario de Informatica  El Voca's   Ver. 5.3";
+static_assert(sizeof kBanner - 1 == 63);
+static_assert(kBanner[41] == ' ' && kBanner[42] == ' ');
 
 // The logo: two rows of four box-drawing characters and a blank.
-extern const char kLogoRow1[];
-extern const char kLogoRow2[];
+inline constexpr char kLogoRow1[] = "\xC9\xCB\xCB\xBB ";  // ╔╦╦╗
+inline constexpr char kLogoRow2[] = "\xC8\xCA\xCA\xBC ";  // ╚╩╩╝
 
 }  // namespace voca
