@@ -21,6 +21,10 @@ void HeadlessBackend::Present(const CellBuffer&, const CursorState& cursor, uint
 
 int HeadlessBackend::PollKey() {
   ++polls;
+  if (blind_polls_ > 0) {
+    --blind_polls_;
+    return 0;
+  }
   return keys_.empty() ? 0 : Take();
 }
 

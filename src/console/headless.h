@@ -32,6 +32,9 @@ class HeadlessBackend : public Backend {
   // Each character of a code page 437 text as a key.
   void PushText(std::string_view text);
   size_t PendingKeys() const { return keys_.size(); }
+  // The next `n` polls find no key even when keys are waiting, as when the
+  // user types only after a screen has stopped polling.
+  void BlindPolls(long n) { blind_polls_ = n; }
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override;
   int PollKey() override;
@@ -64,6 +67,7 @@ class HeadlessBackend : public Backend {
   };
   int Take();
   std::deque<Pending> keys_;
+  long blind_polls_ = 0;
   bool colour_ = true;
 };
 
