@@ -1,0 +1,66 @@
+#include "tablestore/bytes.h"
+
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+
+namespace voca {
+
+uint8_t GetU8(std::string_view bytes, size_t pos) {
+  assert(pos < bytes.size());
+  return static_cast<uint8_t>(bytes[pos]);
+}
+
+uint16_t GetU16(std::string_view bytes, size_t pos) {
+  assert(pos + 2 <= bytes.size());
+  return static_cast<uint16_t>(GetU8(bytes, pos) | GetU8(bytes, pos + 1) << 8);
+}
+
+uint32_t GetU32(std::string_view bytes, size_t pos) {
+  assert(pos + 4 <= bytes.size());
+  return uint32_t{GetU16(bytes, pos)} | uint32_t{GetU16(bytes, pos + 2)} << 16;
+}
+
+void PutU16(std::string* bytes, size_t pos, uint16_t value) {
+  assert(pos + 2 <= bytes->size());
+  (*bytes)[pos] = static_cast<char>(value & 0xFF);
+  (*bytes)[pos + 1] = static_cast<char>(value >> 8);
+}
+
+void PutU32(std::string* bytes, size_t pos, uint32_t value) {
+  PutU16(bytes, pos, static_cast<uint16_t>(value & 0xFFFF));
+  PutU16(bytes, pos + 2, static_cast<uint16_t>(value >> 16));
+}
+
+bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out) {
+  out->resize(size);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = pread(fd, out->data() + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+}  // namespace voca

@@ -1,0 +1,30 @@
+// Little-endian numbers in byte strings and whole reads and writes of file
+// descriptors, for the store's file formats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace voca {
+
+// Numbers at `pos` of `bytes`; the caller has checked that they lie inside.
+uint8_t GetU8(std::string_view bytes, size_t pos);
+uint16_t GetU16(std::string_view bytes, size_t pos);
+uint32_t GetU32(std::string_view bytes, size_t pos);
+void PutU16(std::string* bytes, size_t pos, uint16_t value);
+void PutU32(std::string* bytes, size_t pos, uint32_t value);
+
+// Reads exactly `size` bytes at `offset` into `*out`, retrying after signals
+// and short reads.  False on a read error or when the file ends first (then
+// errno is EIO).
+bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out);
+
+// Writes all of `bytes` at the descriptor's position, retrying after signals
+// and short writes.  False on a write error, errno set.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Upper-cases the ASCII letters a to z only.
+inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace voca

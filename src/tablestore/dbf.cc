@@ -1,0 +1,184 @@
+// dBASE III table file (.DBF), all numbers little-endian.
+//
+// File header:
+//   OFFSET  SIZE  DESCRIPTION
+//   0       1     version (0x03 plain; 0x83 with memo file; others accepted
+//                 when the rest of the header is sound: memos are never read)
+//   1       3     date of last update: YY MM DD
+//   4       4     record count
+//   8       2     header length: where record 1 starts (writers pad it)
+//   10      2     record length, the deletion flag byte included
+//   12      17    reserved
+//   29      1     code page mark (0x01 = code page 437)
+//   30      2     reserved
+//   32      32*n  field descriptors, ended by one byte 0x0D
+//
+// Field descriptor (32 bytes):
+//   OFFSET  SIZE  DESCRIPTION
+//   0       11    field name, NUL-padded
+//   11      1     type: 'C' character, 'N' numeric, 'D' date, 'L' logical ...
+//   12      4     reserved (a memory address in some writers)
+//   16      1     width in bytes
+//   17      1     decimals
+//   18      14    reserved
+//
+// Records follow from the header length, each record-length bytes: a flag
+// byte (' ' live, '*' deleted) and then the fields in descriptor order,
+// character fields padded with blanks.  A byte 0x1A may end the file.
+#include "tablestore/dbf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+#include "tablestore/bytes.h"
+
+namespace voca {
+namespace {
+
+constexpr uint32_t kHeaderVersion = 0;
+constexpr uint32_t kHeaderRecordCount = 4;
+constexpr uint32_t kHeaderLength = 8;
+constexpr uint32_t kHeaderRecordLength = 10;
+constexpr uint32_t kHeaderCodePage = 29;
+constexpr uint32_t kHeaderFixedSize = 32;
+
+constexpr uint32_t kDescriptorSize = 32;
+constexpr uint32_t kDescriptorName = 0;
+constexpr uint32_t kDescriptorNameSize = 11;
+constexpr uint32_t kDescriptorType = 11;
+constexpr uint32_t kDescriptorWidth = 16;
+constexpr uint32_t kDescriptorDecimals = 17;
+constexpr uint8_t kDescriptorEnd = 0x0D;
+
+constexpr uint32_t kFlagSize = 1;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DbfFile::~DbfFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+Status DbfFile::Open(const std::string& path, const std::string& shown_name,
+                     std::unique_ptr<DbfFile>* out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
+  std::unique_ptr<DbfFile> dbf(new DbfFile);
+  dbf->fd_ = fd;
+  dbf->shown_name_ = shown_name;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Status::OpenError(shown_name, EISDIR, "not a regular file");
+  Status status = dbf->ParseHeader(static_cast<uint64_t>(st.st_size));
+  if (!status.ok()) {
+    status.name = shown_name;
+    return status;
+  }
+  *out = std::move(dbf);
+  return Status::Ok();
+}
+
+Status DbfFile::ParseHeader(uint64_t file_size) {
+  if (file_size < kHeaderFixedSize + 1) {
+    return Status::TableCorrupted("truncated header: the file holds " + std::to_string(file_size) +
+                                  " bytes");
+  }
+  std::string fixed;
+  if (!PreadExact(fd_, kHeaderFixedSize, 0, &fixed)) {
+    return Status::TableCorrupted("header cannot be read");
+  }
+  version_ = GetU8(fixed, kHeaderVersion);
+  header_count_ = GetU32(fixed, kHeaderRecordCount);
+  header_length_ = GetU16(fixed, kHeaderLength);
+  record_length_ = GetU16(fixed, kHeaderRecordLength);
+  code_page_mark_ = GetU8(fixed, kHeaderCodePage);
+
+  if (header_length_ < kHeaderFixedSize + 1) {
+    return Status::TableCorrupted("header length " + std::to_string(header_length_) +
+                                  " is shorter than the fixed header");
+  }
+  if (header_length_ > file_size) {
+    return Status::TableCorrupted("header length " + std::to_string(header_length_) +
+                                  " beyond the file size " + std::to_string(file_size));
+  }
+  if (record_length_ <= kFlagSize) {
+    return Status::TableCorrupted("record length " + std::to_string(record_length_) +
+                                  " leaves no room for fields");
+  }
+
+  std::string header;
+  if (!PreadExact(fd_, header_length_, 0, &header)) {
+    return Status::TableCorrupted("header cannot be read");
+  }
+  uint32_t field_offset = kFlagSize;
+  uint32_t pos = kHeaderFixedSize;
+  for (;; pos += kDescriptorSize) {
+    if (pos >= header_length_) {
+      return Status::TableCorrupted("no field descriptor terminator 0x0D within the header length " +
+                                    std::to_string(header_length_));
+    }
+    if (GetU8(header, pos) == kDescriptorEnd) break;
+    if (pos + kDescriptorSize > header_length_) {
+      return Status::TableCorrupted("field descriptor at " + std::to_string(pos) +
+                                    " runs past the header length " +
+                                    std::to_string(header_length_));
+    }
+    DbfField field;
+    std::string_view raw_name(header.data() + pos + kDescriptorName, kDescriptorNameSize);
+    field.name = std::string(raw_name.substr(0, raw_name.find('\0')));
+    field.type = header[pos + kDescriptorType];
+    field.width = GetU8(header, pos + kDescriptorWidth);
+    field.decimals = GetU8(header, pos + kDescriptorDecimals);
+    field.offset = field_offset;
+    const std::string where = "field " + std::to_string(fields_.size() + 1);
+    if (field.name.empty()) return Status::TableCorrupted(where + " has no name");
+    if (field.width == 0) return Status::TableCorrupted(where + " (" + field.name + ") has width 0");
+    field_offset += field.width;
+    if (field_offset > record_length_) {
+      return Status::TableCorrupted(where + " (" + field.name + ") ends at byte " +
+                                    std::to_string(field_offset) + ", past the record length " +
+                                    std::to_string(record_length_));
+    }
+    fields_.push_back(std::move(field));
+  }
+  if (fields_.empty()) return Status::TableCorrupted("the table has no fields");
+
+  const uint64_t whole = (file_size - header_length_) / record_length_;
+  last_rec_ = whole < header_count_ ? static_cast<uint32_t>(whole) : header_count_;
+  return Status::Ok();
+}
+
+const DbfField* DbfFile::FindField(std::string_view name) const {
+  for (const DbfField& field : fields_) {
+    if (EqualNoCase(field.name, name)) return &field;
+  }
+  return nullptr;
+}
+
+Status DbfFile::ReadRecords(uint32_t first, uint32_t count, std::string* bytes) const {
+  assert(first >= 1 && count <= last_rec_ && first - 1 <= last_rec_ - count);
+  const uint64_t offset = header_length_ + uint64_t{first - 1} * record_length_;
+  if (!PreadExact(fd_, size_t{count} * record_length_, offset, bytes)) {
+    Status status = Status::TableCorrupted("records " + std::to_string(first) + " to " +
+                                           std::to_string(first + count - 1) +
+                                           " cannot be read: " + std::strerror(errno));
+    status.name = shown_name_;
+    status.os_error = errno;
+    return status;
+  }
+  return Status::Ok();
+}
+
+}  // namespace voca

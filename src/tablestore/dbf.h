@@ -1,0 +1,71 @@
+// Reading a dBASE III table file (.DBF).  The layout is documented in dbf.cc.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tablestore/status.h"
+
+namespace voca {
+
+struct DbfField {
+  std::string name;   // upper or lower case as stored, NULs removed
+  char type = 'C';    // 'C' character, 'N' numeric, 'D' date, 'L' logical, 'M' memo ...
+  uint32_t offset = 0;  // within the record, after the deletion flag
+  uint32_t width = 0;
+  uint8_t decimals = 0;
+};
+
+class DbfFile {
+ public:
+  // Opens `path` and checks its header and field descriptors against the
+  // file's size; no record is read.  `shown_name` is the name that errors
+  // carry.  Fails with kOpenError (errno) when the file cannot be opened and
+  // kTableCorrupted when the header breaks the format.
+  static Status Open(const std::string& path, const std::string& shown_name,
+                     std::unique_ptr<DbfFile>* out);
+  ~DbfFile();
+  DbfFile(const DbfFile&) = delete;
+  DbfFile& operator=(const DbfFile&) = delete;
+
+  // The number of whole records the file holds: the header's count, or fewer
+  // when the file ends before that many.
+  uint32_t LastRec() const { return last_rec_; }
+  // The record count the header claims.
+  uint32_t HeaderRecordCount() const { return header_count_; }
+  uint32_t RecordLength() const { return record_length_; }
+  uint8_t Version() const { return version_; }
+  uint8_t CodePageMark() const { return code_page_mark_; }
+  const std::vector<DbfField>& Fields() const { return fields_; }
+
+  // The field named `name` (case-insensitive), or nullptr.
+  const DbfField* FindField(std::string_view name) const;
+
+  // Reads `count` whole records starting at record `first` (1-based) into
+  // `*bytes`, each RecordLength() bytes, the deletion flag first.  The range
+  // must lie within 1..LastRec().  A failed or short read is kTableCorrupted.
+  Status ReadRecords(uint32_t first, uint32_t count, std::string* bytes) const;
+
+ private:
+  DbfFile() = default;
+  Status ParseHeader(uint64_t file_size);
+
+  int fd_ = -1;
+  std::string shown_name_;
+  uint8_t version_ = 0;
+  uint8_t code_page_mark_ = 0;
+  uint32_t header_count_ = 0;
+  uint32_t last_rec_ = 0;
+  uint32_t header_length_ = 0;
+  uint32_t record_length_ = 0;
+  std::vector<DbfField> fields_;
+};
+
+// The deletion flag of a record: '*' marks it deleted.
+constexpr char kDbfDeletedFlag = '*';
+constexpr char kDbfLiveFlag = ' ';
+
+}  // namespace voca
