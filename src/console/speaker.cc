@@ -1,16 +1,143 @@
+// The speaker: tones on the 18.2 Hz clock, through the sound server when
+// there is one, else through the terminal's bell.
 #include "console/speaker.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "console/speaker_pulse.h"
+
 namespace voca {
-
-std::vector<int16_t> SquareWave(double, double, int, int16_t) { return {}; }
-
 namespace {
-class SilentSpeaker : public Speaker {
- public:
-  void Tone(double, double) override {}
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kLowestHertz = 20;
+constexpr int kSampleRate = 48000;
+constexpr int16_t kAmplitude = 6000;  // a square wave is loud; keep it modest
+
+// A tone lasts at least one tick.
+double Ticks(double ticks) { return std::max(ticks, 1.0); }
+
+Clock::duration TicksToDuration(double ticks) {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(Ticks(ticks) / kTicksPerSecond));
+}
+
+// How the terminal on tty_fd can sound.
+enum class Bell {
+  kNone,        // no terminal
+  kPlain,       // BEL only
+  kLinuxPitch,  // the Linux console: pitch and length escapes, then BEL
 };
+
+Bell BellOf(int tty_fd) {
+  if (tty_fd < 0) return Bell::kNone;
+  const char* term = std::getenv("TERM");
+  // Inside tmux or screen TERM may still say linux, but the escapes would
+  // not reach the console.
+  bool multiplexed = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+  if (term != nullptr && std::string_view(term) == "linux" && !multiplexed) {
+    return Bell::kLinuxPitch;
+  }
+  return Bell::kPlain;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the bell is a nicety; a terminal that refuses it stays quiet
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+class SystemSpeaker : public Speaker {
+ public:
+  SystemSpeaker(int tty_fd, Bell bell) : tty_fd_(tty_fd), bell_(bell) {}
+
+  void Tone(double hertz, double ticks) override {
+    std::this_thread::sleep_until(NextTick(Clock::now()));
+    const auto end = Clock::now() + TicksToDuration(ticks);
+    if (hertz >= kLowestHertz && !PlayOnServer(hertz, ticks)) Ring(hertz, ticks);
+    std::this_thread::sleep_until(end);
+  }
+
+ private:
+  // Connects on the first tone only; a server that fails is not asked again.
+  bool PlayOnServer(double hertz, double ticks) {
+    if (!server_tried_) {
+      server_tried_ = true;
+      server_ = PulseStream::Connect(kSampleRate);
+    }
+    if (server_ == nullptr) return false;
+    if (server_->Play(SquareWave(hertz, ticks, kSampleRate, kAmplitude))) return true;
+    server_.reset();
+    return false;
+  }
+
+  void Ring(double hertz, double ticks) {
+    switch (bell_) {
+      case Bell::kNone: return;
+      case Bell::kPlain: WriteAll(tty_fd_, "\a"); return;
+      case Bell::kLinuxPitch: {
+        char escapes[64];
+        long millis = std::lround(Ticks(ticks) * 1000 / kTicksPerSecond);
+        std::snprintf(escapes, sizeof escapes, "\x1b[10;%ld]\x1b[11;%ld]\a", std::lround(hertz),
+                      millis);
+        WriteAll(tty_fd_, escapes);
+        // Sound for the whole tone, then give the console its usual bell back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+        WriteAll(tty_fd_, "\x1b[10]\x1b[11]");
+        return;
+      }
+    }
+  }
+
+  int tty_fd_;
+  Bell bell_;
+  bool server_tried_ = false;
+  std::unique_ptr<PulseStream> server_;
+};
+
 }  // namespace
 
-std::unique_ptr<Speaker> OpenSpeaker(int) { return std::make_unique<SilentSpeaker>(); }
+std::vector<int16_t> SquareWave(double hertz, double ticks, int rate, int16_t amplitude) {
+  const auto count = static_cast<size_t>(std::lround(Ticks(ticks) * rate / kTicksPerSecond));
+  std::vector<int16_t> samples(count, 0);
+  if (hertz < kLowestHertz) return samples;
+  for (size_t i = 0; i < count; ++i) {
+    double phase = std::fmod(static_cast<double>(i) * hertz / rate, 1.0);
+    samples[i] = phase < 0.5 ? amplitude : static_cast<int16_t>(-amplitude);
+  }
+  return samples;
+}
+
+std::chrono::steady_clock::time_point NextTick(std::chrono::steady_clock::time_point now) {
+  // Tick k falls at k * 10^10 / 182 ns; whole multiples of 10^10 ns hold 182
+  // ticks exactly, so splitting there keeps the products in range.
+  constexpr int64_t kSpan = 10'000'000'000;  // ns
+  constexpr int64_t kTicksPerSpan = 182;
+  const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+  assert(ns >= 0);
+  const int64_t spans = ns / kSpan;
+  const int64_t tick_in_span = (ns % kSpan) * kTicksPerSpan / kSpan + 1;  // the next one
+  // Rounded up, so that the tick's own time point lies in that tick.
+  const int64_t next = spans * kSpan + (tick_in_span * kSpan + kTicksPerSpan - 1) / kTicksPerSpan;
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(next)));
+}
+
+std::unique_ptr<Speaker> OpenSpeaker(int tty_fd) {
+  return std::make_unique<SystemSpeaker>(tty_fd, BellOf(tty_fd));
+}
 
 }  // namespace voca

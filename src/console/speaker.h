@@ -3,6 +3,7 @@
 // one is there, else by the terminal's bell.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,9 @@ constexpr double kTicksPerSecond = 18.2;
 // The samples of a square wave of `hertz` lasting `ticks` (0 counts as 1) at
 // `rate` samples per second, amplitude +-`amplitude`; silence below 20 Hz.
 std::vector<int16_t> SquareWave(double hertz, double ticks, int rate, int16_t amplitude);
+
+// The first tick of the 18.2 Hz clock strictly after `now`.
+std::chrono::steady_clock::time_point NextTick(std::chrono::steady_clock::time_point now);
 
 class Speaker {
  public:
