@@ -1,0 +1,181 @@
+#include "console/terminal_restore.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace voca {
+namespace {
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kMaxResetBytes = 512;
+
+// What a signal handler needs to give the terminal back.  A handler can reach
+// nothing but static storage, so this is the one piece of process-wide state
+// of the terminal backend; it is only written with the fatal signals blocked.
+struct EmergencyState {
+  volatile sig_atomic_t armed = 0;
+  int in_fd = -1;
+  int out_fd = -1;
+  termios saved_mode{};
+  char reset[kMaxResetBytes] = {};
+  size_t reset_len = 0;
+  int real_stderr = -1;  // stderr as it was, while stderr goes to `kept_stderr`
+  int kept_stderr = -1;
+  bool handlers_installed = false;
+  std::terminate_handler previous_terminate = nullptr;
+};
+
+EmergencyState& State() {
+  static EmergencyState state;
+  return state;
+}
+
+void WriteAll(int fd, const char* data, size_t len) {
+  while (len > 0) {
+    ssize_t n = write(fd, data, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    len -= static_cast<size_t>(n);
+  }
+}
+
+// Puts stderr back and copies what was written to it meanwhile.  Only calls
+// that are safe in a signal handler.
+void ReleaseStderr(EmergencyState& s) {
+  if (s.real_stderr < 0) return;
+  dup2(s.real_stderr, STDERR_FILENO);
+  close(s.real_stderr);
+  s.real_stderr = -1;
+  if (lseek(s.kept_stderr, 0, SEEK_SET) == 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(s.kept_stderr, buffer, sizeof buffer)) > 0) {
+      WriteAll(STDERR_FILENO, buffer, static_cast<size_t>(n));
+    }
+  }
+  close(s.kept_stderr);
+  s.kept_stderr = -1;
+}
+
+void KeepStderrAside(EmergencyState& s) {
+  if (s.real_stderr >= 0 || !isatty(STDERR_FILENO)) return;
+  int kept = memfd_create("voca-stderr", MFD_CLOEXEC);
+  if (kept < 0) return;
+  int real = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (real < 0 || dup2(kept, STDERR_FILENO) < 0) {
+    if (real >= 0) close(real);
+    close(kept);
+    return;
+  }
+  s.real_stderr = real;
+  s.kept_stderr = kept;
+}
+
+void OnFatalSignal(int sig) {
+  int saved_errno = errno;
+  EmergencyRestore();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  // Blocked while this handler runs: delivered with the default action as
+  // soon as it returns (a fault would strike again on return anyway).
+  raise(sig);
+  errno = saved_errno;
+}
+
+void OnTerminate() {
+  EmergencyRestore();
+  std::terminate_handler previous = State().previous_terminate;
+  if (previous != nullptr) previous();
+  std::abort();
+}
+
+void OnExit() { EmergencyRestore(); }
+
+void InstallHandlers(EmergencyState& s) {
+  if (s.handlers_installed) return;
+  s.handlers_installed = true;
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kFatalSignals) sigaddset(&action.sa_mask, sig);
+  for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
+  s.previous_terminate = std::set_terminate(OnTerminate);
+  std::atexit(OnExit);
+}
+
+void StoreResetBytes(EmergencyState& s, std::string_view bytes) {
+  s.reset_len = bytes.size() < kMaxResetBytes ? bytes.size() : kMaxResetBytes;
+  std::memcpy(s.reset, bytes.data(), s.reset_len);
+}
+
+}  // namespace
+
+FatalSignalBlock::FatalSignalBlock() {
+  sigset_t block;
+  sigemptyset(&block);
+  for (int sig : kFatalSignals) sigaddset(&block, sig);
+  pthread_sigmask(SIG_BLOCK, &block, &previous_);
+}
+
+FatalSignalBlock::~FatalSignalBlock() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+void ArmEmergencyRestore(int in_fd, int out_fd, const termios& saved_mode,
+                         std::string_view reset_bytes) {
+  FatalSignalBlock block;
+  EmergencyState& s = State();
+  s.in_fd = in_fd;
+  s.out_fd = out_fd;
+  s.saved_mode = saved_mode;
+  StoreResetBytes(s, reset_bytes);
+  KeepStderrAside(s);
+  InstallHandlers(s);
+  s.armed = 1;
+}
+
+void UpdateResetBytes(std::string_view reset_bytes) {
+  FatalSignalBlock block;
+  StoreResetBytes(State(), reset_bytes);
+}
+
+void DisarmEmergencyRestore() {
+  FatalSignalBlock block;
+  EmergencyState& s = State();
+  s.armed = 0;
+  ReleaseStderr(s);
+}
+
+void EmergencyRestore() {
+  EmergencyState& s = State();
+  if (!s.armed) return;
+  s.armed = 0;
+  WriteAll(s.out_fd, s.reset, s.reset_len);
+  tcsetattr(s.in_fd, TCSANOW, &s.saved_mode);
+  ReleaseStderr(s);
+}
+
+std::string StripPadding(std::string_view capability) {
+  std::string out;
+  for (size_t i = 0; i < capability.size(); ++i) {
+    if (capability[i] == '$' && i + 1 < capability.size() && capability[i + 1] == '<') {
+      size_t end = capability.find('>', i + 2);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += capability[i];
+  }
+  return out;
+}
+
+}  // namespace voca
