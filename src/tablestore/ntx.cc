@@ -1,0 +1,370 @@
+// NTX index file, all numbers little-endian, pages of 1024 bytes.
+//
+// Header page (file offset 0):
+//   OFFSET  SIZE  DESCRIPTION
+//   0       2     signature: 6
+//   2       2     version counter (bumped by writers on each change)
+//   4       4     file offset of the root page
+//   8       4     file offset of the first free page, 0 if none
+//   12      2     item size: key size + 8
+//   14      2     key size in bytes
+//   16      2     key decimals (0 for a character key)
+//   18      2     maximum items per page
+//   20      2     half of the maximum
+//   22      256   key expression as text ("NAME"), NUL-terminated
+//   278     1     unique flag (0: every record has its entry)
+//   279     745   unused
+//
+// Index page (any other multiple of 1024):
+//   OFFSET  SIZE       DESCRIPTION
+//   0       2          item count n
+//   2       2*(max+1)  offsets of the items within the page, in key order
+//   ...                the items, each item-size bytes
+//
+// Item (at the offset that its slot gives):
+//   OFFSET  SIZE      DESCRIPTION
+//   0       4         file offset of the left child page, 0 in a leaf
+//   4       4         record number
+//   8       key size  the key bytes as stored in the table
+//
+// Slot n (after the last used one) carries only the right-most child offset.
+// The tree is a true B-tree: every entry appears once, interior items
+// included; an in-order walk gives (key bytes unsigned, record number)
+// ascending, and all leaves lie at the same depth.
+//
+// Nothing read is trusted: every offset, count and record number is checked
+// before use, and a walk never enters a page twice on one path, so a damaged
+// file gives kIndexCorrupted and never a crash or an endless walk.
+#include "tablestore/ntx.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "tablestore/bytes.h"
+#include "tablestore/ntx_format.h"
+
+namespace voca {
+
+using namespace ntx;
+
+namespace {
+
+// A real tree of at least two children per branch is far shallower.
+constexpr uint32_t kMaxHeight = 40;
+constexpr size_t kCachePages = 32;
+
+std::string Hex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+int CompareEntry(std::string_view key, uint32_t recno, const NtxEntry& entry) {
+  int c = key.compare(entry.key);
+  if (c != 0) return c;
+  return recno < entry.recno ? -1 : recno > entry.recno ? 1 : 0;
+}
+
+}  // namespace
+
+struct NtxIndex::Page {
+  uint32_t offset = 0;  // 0: an empty cache slot
+  uint64_t used = 0;
+  uint32_t count = 0;
+  bool leaf = true;
+  std::string raw;
+  std::vector<uint16_t> slots;  // count + 1 item offsets
+
+  uint32_t Child(uint32_t i) const { return GetU32(raw, slots[i] + kItemChild); }
+  uint32_t Recno(uint32_t i) const { return GetU32(raw, slots[i] + kItemRecno); }
+  std::string_view Key(uint32_t i, uint32_t key_size) const {
+    return std::string_view(raw).substr(slots[i] + kItemKey, key_size);
+  }
+};
+
+NtxIndex::NtxIndex() : cache_(kCachePages) {}
+
+NtxIndex::~NtxIndex() {
+  if (fd_ >= 0) close(fd_);
+}
+
+Status NtxIndex::Corrupt(const std::string& why) const {
+  Status status = Status::IndexCorrupted(why);
+  status.name = shown_name_;
+  return status;
+}
+
+Status NtxIndex::Open(const std::string& path, const std::string& shown_name, uint32_t last_rec,
+                      std::unique_ptr<NtxIndex>* out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
+  std::unique_ptr<NtxIndex> index(new NtxIndex);
+  index->fd_ = fd;
+  index->shown_name_ = shown_name;
+  index->last_rec_ = last_rec;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Status::OpenError(shown_name, EISDIR, "not a regular file");
+  Status status = index->ParseHeader(static_cast<uint64_t>(st.st_size));
+  if (!status.ok()) return status;
+  *out = std::move(index);
+  return Status::Ok();
+}
+
+Status NtxIndex::ParseHeader(uint64_t file_size) {
+  file_size_ = file_size;
+  if (file_size < kPageSize) {
+    return Corrupt("header page truncated: the file holds " + std::to_string(file_size) +
+                   " bytes");
+  }
+  std::string header;
+  if (!PreadExact(fd_, kPageSize, 0, &header)) {
+    return Corrupt(std::string("header page cannot be read: ") + std::strerror(errno));
+  }
+  const uint16_t signature = GetU16(header, kSignature);
+  if (signature != kSignatureValue) return Corrupt("bad signature " + std::to_string(signature));
+  key_size_ = GetU16(header, kKeySize);
+  item_size_ = GetU16(header, kItemSize);
+  max_items_ = GetU16(header, kMaxItems);
+  root_ = GetU32(header, kRoot);
+  if (key_size_ == 0) return Corrupt("key size 0");
+  if (item_size_ != key_size_ + kItemHeaderSize) {
+    return Corrupt("item size " + std::to_string(item_size_) + " is not the key size " +
+                   std::to_string(key_size_) + " + 8");
+  }
+  if (max_items_ == 0 || ItemsStart(max_items_) + (max_items_ + 1) * item_size_ > kPageSize) {
+    return Corrupt("a page cannot hold " + std::to_string(max_items_) + " items of " +
+                   std::to_string(item_size_) + " bytes");
+  }
+  std::string_view expression = std::string_view(header).substr(kKeyExpression, kKeyExpressionSize);
+  const size_t end = expression.find('\0');
+  if (end == std::string_view::npos) return Corrupt("key expression not NUL-terminated");
+  key_expression_ = std::string(expression.substr(0, end));
+  if (key_expression_.empty()) return Corrupt("empty key expression");
+  Status status = CheckPageOffset(root_, "root page");
+  if (!status.ok()) return status;
+
+  // The height is the depth of the left-most leaf; every other leaf is
+  // checked against it when a walk reaches it.
+  std::vector<uint32_t> path;
+  uint32_t offset = root_;
+  height_ = kMaxHeight;
+  for (uint32_t depth = 1;; ++depth) {
+    const Page* page = nullptr;
+    for (uint32_t seen : path) {
+      if (seen == offset) {
+        return Corrupt("page " + Hex(offset) + " visited twice on a path from the root");
+      }
+    }
+    if (depth > kMaxHeight) return Corrupt("tree deeper than " + std::to_string(kMaxHeight));
+    status = LoadPage(offset, &page);
+    if (!status.ok()) return status;
+    if (page->leaf) {
+      height_ = depth;
+      break;
+    }
+    path.push_back(offset);
+    offset = page->Child(0);
+  }
+  return Status::Ok();
+}
+
+Status NtxIndex::CheckPageOffset(uint32_t offset, const std::string& what) const {
+  if (offset % kPageSize != 0 || offset == 0) {
+    return Corrupt(what + " offset " + Hex(offset) + " is not on a page boundary");
+  }
+  if (uint64_t{offset} + kPageSize > file_size_) {
+    return Corrupt(what + " offset " + Hex(offset) + " beyond the end of the file (" +
+                   std::to_string(file_size_) + " bytes)");
+  }
+  return Status::Ok();
+}
+
+// Reads a page through the cache and checks everything that the page alone
+// can tell: the count, the item offsets, the children, the record numbers and
+// the order of its keys.
+Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
+  ++clock_;
+  Page* victim = &cache_[0];
+  for (Page& page : cache_) {
+    if (page.offset == offset) {
+      page.used = clock_;
+      *out = &page;
+      return Status::Ok();
+    }
+    if (page.used < victim->used) victim = &page;
+  }
+  const std::string where = "page " + Hex(offset);
+  Page page;
+  if (!PreadExact(fd_, kPageSize, offset, &page.raw)) {
+    return Corrupt(where + " cannot be read: " + std::strerror(errno));
+  }
+  page.count = GetU16(page.raw, kItemCount);
+  if (page.count > max_items_) {
+    return Corrupt(where + " holds " + std::to_string(page.count) + " items, over the maximum " +
+                   std::to_string(max_items_));
+  }
+  const uint32_t lowest = ItemsStart(max_items_);
+  for (uint32_t i = 0; i <= page.count; ++i) {
+    const uint16_t slot = GetU16(page.raw, kSlots + i * kSlotSize);
+    if (slot < lowest || slot + item_size_ > kPageSize) {
+      return Corrupt(where + " item " + std::to_string(i) + " at offset " + std::to_string(slot) +
+                     " lies outside the page's item area");
+    }
+    page.slots.push_back(slot);
+  }
+  page.leaf = page.Child(0) == 0;
+  if (page.count == 0 && !page.leaf) return Corrupt(where + " holds no items but has a child");
+  for (uint32_t i = 0; i <= page.count; ++i) {
+    const uint32_t child = page.Child(i);
+    if ((child == 0) != page.leaf) return Corrupt(where + " mixes leaf and branch items");
+    if (child != 0) {
+      Status status = CheckPageOffset(child, where + " child " + std::to_string(i));
+      if (!status.ok()) return status;
+    }
+  }
+  for (uint32_t i = 0; i < page.count; ++i) {
+    const uint32_t recno = page.Recno(i);
+    if (recno == 0 || recno > last_rec_) {
+      return Corrupt(where + " item " + std::to_string(i) + ": record number " +
+                     std::to_string(recno) + " outside 1.." + std::to_string(last_rec_));
+    }
+    if (i > 0) {
+      const int c = page.Key(i, key_size_).compare(page.Key(i - 1, key_size_));
+      if (c < 0 || (c == 0 && recno <= page.Recno(i - 1))) {
+        return Corrupt(where + " item " + std::to_string(i) + " is out of key order");
+      }
+    }
+  }
+  page.offset = offset;
+  page.used = clock_;
+  *victim = std::move(page);
+  *out = victim;
+  return Status::Ok();
+}
+
+// Loads the page at `offset` reached at `depth` (the root is depth 1) below
+// the pages of `path`, and checks what only its place in the tree tells.
+Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
+                       const Page** out) {
+  for (uint32_t seen : path) {
+    if (seen == offset) {
+      return Corrupt("page " + Hex(offset) + " visited twice on a path from the root");
+    }
+  }
+  Status status = LoadPage(offset, out);
+  if (!status.ok()) return status;
+  const Page& page = **out;
+  const std::string where = "page " + Hex(offset);
+  if (page.leaf && depth < height_) {
+    return Corrupt(where + " is a leaf at depth " + std::to_string(depth) + " of a tree of height " +
+                   std::to_string(height_));
+  }
+  if (!page.leaf && depth >= height_) {
+    return Corrupt(where + " has children below the leaf depth " + std::to_string(height_));
+  }
+  if (page.count == 0 && depth > 1) return Corrupt(where + " holds no items");
+  return Status::Ok();
+}
+
+// The first entry, in order, for which `after` holds (it holds for every
+// entry from some point on): in each page the first such item is a
+// candidate, and anything earlier lies in the child to its left.
+template <class Pred>
+Status NtxIndex::FindFirst(Pred after, NtxEntry* out, bool* found) {
+  *found = false;
+  std::vector<uint32_t> path;
+  uint32_t offset = root_;
+  for (uint32_t depth = 1;; ++depth) {
+    const Page* page = nullptr;
+    Status status = Visit(offset, depth, path, &page);
+    if (!status.ok()) return status;
+    uint32_t lo = 0, hi = page->count;
+    while (lo < hi) {
+      const uint32_t mid = lo + (hi - lo) / 2;
+      if (after(page->Key(mid, key_size_), page->Recno(mid))) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    if (lo < page->count) {
+      *found = true;
+      out->key = std::string(page->Key(lo, key_size_));
+      out->recno = page->Recno(lo);
+    }
+    if (page->leaf) return Status::Ok();
+    path.push_back(offset);
+    offset = page->Child(lo);
+  }
+}
+
+// The last entry for which `before` holds (it holds up to some point).
+template <class Pred>
+Status NtxIndex::FindLast(Pred before, NtxEntry* out, bool* found) {
+  *found = false;
+  std::vector<uint32_t> path;
+  uint32_t offset = root_;
+  for (uint32_t depth = 1;; ++depth) {
+    const Page* page = nullptr;
+    Status status = Visit(offset, depth, path, &page);
+    if (!status.ok()) return status;
+    uint32_t lo = 0, hi = page->count;
+    while (lo < hi) {
+      const uint32_t mid = lo + (hi - lo) / 2;
+      if (before(page->Key(mid, key_size_), page->Recno(mid))) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    if (lo > 0) {
+      *found = true;
+      out->key = std::string(page->Key(lo - 1, key_size_));
+      out->recno = page->Recno(lo - 1);
+    }
+    if (page->leaf) return Status::Ok();
+    path.push_back(offset);
+    offset = page->Child(lo);
+  }
+}
+
+Status NtxIndex::First(NtxEntry* out, bool* found) {
+  return FindFirst([](std::string_view, uint32_t) { return true; }, out, found);
+}
+
+Status NtxIndex::Last(NtxEntry* out, bool* found) {
+  return FindLast([](std::string_view, uint32_t) { return true; }, out, found);
+}
+
+Status NtxIndex::Next(const NtxEntry& from, NtxEntry* out, bool* found) {
+  return FindFirst(
+      [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) > 0; },
+      out, found);
+}
+
+Status NtxIndex::Prev(const NtxEntry& from, NtxEntry* out, bool* found) {
+  return FindLast(
+      [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) < 0; },
+      out, found);
+}
+
+Status NtxIndex::LowerBound(std::string_view text, NtxEntry* out, bool* found) {
+  return FindFirst([text](std::string_view key, uint32_t) { return key.compare(text) >= 0; }, out,
+                   found);
+}
+
+uint32_t NtxMaxItems(uint32_t key_size) {
+  // max + 1 slots of 2 bytes and max + 1 items after the count.
+  const uint32_t per_item = key_size + kItemHeaderSize + kSlotSize;
+  const uint32_t slots = (kPageSize - kSlots) / per_item;
+  return slots == 0 ? 0 : slots - 1;
+}
+
+}  // namespace voca

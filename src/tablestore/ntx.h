@@ -1,0 +1,94 @@
+// The NTX index: a B-tree of (key, record number) entries in pages of 1024
+// bytes.  The layout is documented in ntx.cc.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tablestore/status.h"
+
+namespace voca {
+
+// One index entry: the key bytes as stored (key-size bytes) and the record.
+struct NtxEntry {
+  std::string key;
+  uint32_t recno = 0;
+};
+
+class NtxIndex {
+ public:
+  // Opens `path`, checks its header and walks the left edge of the tree to
+  // learn its height; pages are read on demand after that.  Record numbers
+  // must lie in 1..`last_rec`.  `shown_name` is the name that errors carry.
+  // Fails with kOpenError (errno) or kIndexCorrupted (a precise detail).
+  static Status Open(const std::string& path, const std::string& shown_name, uint32_t last_rec,
+                     std::unique_ptr<NtxIndex>* out);
+  ~NtxIndex();
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  const std::string& KeyExpression() const { return key_expression_; }
+  uint32_t KeySize() const { return key_size_; }
+  uint32_t MaxItems() const { return max_items_; }
+  uint32_t Height() const { return height_; }
+
+  // Navigation in index order, entries ordered by key bytes (unsigned) and
+  // then record number.  Each sets *found and, when found, *out; a page that
+  // breaks the format on the way gives kIndexCorrupted.
+  Status First(NtxEntry* out, bool* found);
+  Status Last(NtxEntry* out, bool* found);
+  // The first entry after `from` (which need not be in the index).
+  Status Next(const NtxEntry& from, NtxEntry* out, bool* found);
+  // The last entry before `from`.
+  Status Prev(const NtxEntry& from, NtxEntry* out, bool* found);
+  // The first entry whose key is not less than `text` (so the first that
+  // begins with it, when one does).
+  Status LowerBound(std::string_view text, NtxEntry* out, bool* found);
+
+ private:
+  struct Page;
+  struct Item;
+  NtxIndex();
+  Status ParseHeader(uint64_t file_size);
+  Status CheckPageOffset(uint32_t offset, const std::string& what) const;
+  Status LoadPage(uint32_t offset, const Page** page);
+  Status Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
+               const Page** page);
+  template <class Pred>
+  Status FindFirst(Pred after, NtxEntry* out, bool* found);
+  template <class Pred>
+  Status FindLast(Pred before, NtxEntry* out, bool* found);
+  Status Corrupt(const std::string& why) const;
+
+  int fd_ = -1;
+  std::string shown_name_;
+  uint64_t file_size_ = 0;
+  uint32_t last_rec_ = 0;
+  uint32_t root_ = 0;
+  uint32_t key_size_ = 0;
+  uint32_t item_size_ = 0;
+  uint32_t max_items_ = 0;
+  uint32_t height_ = 0;
+  std::string key_expression_;
+  std::vector<Page> cache_;
+  uint64_t clock_ = 0;
+};
+
+// Builds an index file at `path` for `count` records whose keys stand one
+// after another in `keys` (record n's key at (n-1) * key_size): entries
+// sorted by key bytes, equal keys by record number, every key once in a
+// B-tree filled bottom-up.  The file is written under a temporary name in the
+// same folder, flushed and renamed over `path`; on any failure the temporary
+// file is removed and an existing `path` is left as it was.  Fails with
+// kOpenError when the temporary file cannot be created, kDiskFull when a
+// write fails (os_error tells why) and kOutOfMemory.
+Status BuildNtx(const std::string& path, const std::string& shown_name,
+                std::string_view key_expression, uint32_t key_size, std::string_view keys);
+
+// The most items of `key_size` bytes that an index page holds.
+uint32_t NtxMaxItems(uint32_t key_size);
+
+}  // namespace voca
