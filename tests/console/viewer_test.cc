@@ -63,7 +63,7 @@ const ViewerCase kCases[] = {
     {"Ups back to the start", Numbered(30), Keys({{kDown, 35}, {kUp, 40}}), 1, 1, 0, 0, 0,
      {{0, "line 1"}, {20, "line 21"}}},
     {"Ctrl-X and Ctrl-E move like Down and Up", Numbered(30), Keys({{kCtrlX, 3}, {kCtrlE, 1}}),
-     2, 2, 0, 0, 0, {{0, "line 2"}}},
+     3, 3, 0, 0, 0, {{0, "line 3"}}},
     {"Up with the top line 1 moves the cursor up a row", Numbered(30),
      Keys({{kEnter, 3}, {kUp, 1}}), 1, 3, 2, 0, 0, {{0, "line 1"}}},
 
