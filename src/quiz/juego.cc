@@ -33,6 +33,8 @@ constexpr char kEndColours[] = "W/N,N/W,&C1X,&C2X,N/W";
 
 // The working values of one game; they live from entry to return.
 struct Game {
+  explicit Game(Session& session) : s(session) {}
+
   Session& s;
   std::string RESUL = std::string(kResultWidth, ' ');
   long VVV = 0;
@@ -148,7 +150,7 @@ void JUEGO(Session& s) {
   // With no record the count has nothing to stop on: back to the menu.
   if (s.table.LastRec() == 0) return;
   s.con.Clear();
-  Game game{s};
+  Game game(s);
   game.DrawFixedPart();
   for (game.SO = 1; game.SO <= kQuestions; ++game.SO) {
     game.Pick();
