@@ -14,6 +14,7 @@ namespace voca {
 
 class DbfFile;
 class NtxIndex;
+struct NtxEntry;
 
 class Table {
  public:
@@ -79,6 +80,16 @@ class Table {
 
  private:
   Status Reposition(uint32_t recno);
+  Status PositionOn(const NtxEntry& entry);
+  void GoPhantom();
+  Status StepForward();
+  Status StepBack();
+  std::string CurrentKey() const;
+
+  std::string record_;   // the current record's bytes; empty on the phantom
+  std::string pos_key_;  // the key of the current place in index order
+  uint32_t key_offset_ = 0;
+  uint32_t key_width_ = 0;
 
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<NtxIndex> ntx_;

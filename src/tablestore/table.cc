@@ -1,0 +1,274 @@
+#include "tablestore/table.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+
+#include "tablestore/bytes.h"
+#include "tablestore/dbf.h"
+#include "tablestore/files.h"
+#include "tablestore/ntx.h"
+
+namespace voca {
+namespace {
+
+constexpr size_t kReadChunk = 1 << 20;  // bytes of records read at once by an index build
+
+// The file to open for `name` + `extension`: an existing file matched
+// without regard to case, else the name as written.
+std::string PathFor(const std::string& name, const char* extension) {
+  std::string path = name + extension;
+  std::string found = ResolveFileName(path);
+  return found.empty() ? path : found;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool BeginsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix && text.size() >= prefix.size();
+}
+
+}  // namespace
+
+Table::Table() = default;
+Table::~Table() = default;
+
+void Table::Close() {
+  ntx_.reset();
+  dbf_.reset();
+  record_.clear();
+  pos_key_.clear();
+  key_offset_ = key_width_ = 0;
+  recno_ = 0;
+  eof_ = bof_ = true;
+  found_ = false;
+}
+
+uint32_t Table::LastRec() const { return dbf_ ? dbf_->LastRec() : 0; }
+
+bool Table::Deleted() const { return !record_.empty() && record_[0] == kDbfDeletedFlag; }
+
+void Table::GoPhantom() {
+  recno_ = LastRec() + 1;
+  record_.clear();
+  pos_key_.clear();
+  eof_ = true;
+}
+
+Status Table::Reposition(uint32_t recno) {
+  assert(dbf_ && recno >= 1 && recno <= LastRec());
+  Status status = dbf_->ReadRecords(recno, 1, &record_);
+  if (!status.ok()) {
+    GoPhantom();
+    return status;
+  }
+  recno_ = recno;
+  return Status::Ok();
+}
+
+std::string Table::CurrentKey() const {
+  if (record_.empty()) return {};
+  return record_.substr(key_offset_, key_width_);
+}
+
+Status Table::PositionOn(const NtxEntry& entry) {
+  Status status = Reposition(entry.recno);
+  if (status.ok()) pos_key_ = entry.key;
+  return status;
+}
+
+Status Table::Use(const std::string& name) {
+  Close();
+  Status status = DbfFile::Open(PathFor(name, ".DBF"), name + ".DBF", &dbf_);
+  if (!status.ok()) {
+    dbf_.reset();
+    return status;
+  }
+  if (LastRec() == 0) {
+    GoPhantom();
+    bof_ = true;
+    return Status::Ok();
+  }
+  eof_ = bof_ = false;
+  return Reposition(1);
+}
+
+Status Table::IndexOn(std::string_view key_field, const std::string& name) {
+  assert(dbf_);
+  const DbfField* field = dbf_->FindField(key_field);
+  if (field == nullptr) return Status::UndefinedField(std::string(key_field));
+  if (field->type != 'C') return Status::TypeMismatch(std::string(key_field));
+
+  const std::string shown = name + ".NTX";
+  const uint32_t count = LastRec();
+  std::string keys;
+  try {
+    keys.reserve(size_t{count} * field->width);
+    const uint32_t per_chunk =
+        std::max<uint32_t>(1, static_cast<uint32_t>(kReadChunk / dbf_->RecordLength()));
+    std::string chunk;
+    for (uint32_t first = 1; first <= count; first += per_chunk) {
+      const uint32_t n = std::min(per_chunk, count - first + 1);
+      Status status = dbf_->ReadRecords(first, n, &chunk);
+      if (!status.ok()) return status;
+      for (uint32_t i = 0; i < n; ++i) {
+        keys.append(chunk, size_t{i} * dbf_->RecordLength() + field->offset, field->width);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory();
+  }
+
+  std::string expression;
+  for (char c : key_field) expression += AsciiUpper(c);
+  Status status = BuildNtx(PathFor(name, ".NTX"), shown, expression, field->width, keys);
+  if (!status.ok()) return status;
+  status = SetIndex(name);
+  if (!status.ok()) return status;
+  return GoTop();
+}
+
+Status Table::SetIndex(const std::string& name) {
+  assert(dbf_);
+  ntx_.reset();
+  std::unique_ptr<NtxIndex> index;
+  Status status = NtxIndex::Open(PathFor(name, ".NTX"), name + ".NTX", LastRec(), &index);
+  if (!status.ok()) return status;
+  const std::string expression = TrimBlanks(index->KeyExpression());
+  const DbfField* field = dbf_->FindField(expression);
+  if (field == nullptr) return Status::UndefinedField(expression);
+  if (field->type != 'C') return Status::TypeMismatch(expression);
+  if (field->width != index->KeySize()) {
+    Status corrupt = Status::IndexCorrupted(
+        "key size " + std::to_string(index->KeySize()) + " differs from the width " +
+        std::to_string(field->width) + " of field " + field->name);
+    corrupt.name = name + ".NTX";
+    return corrupt;
+  }
+  key_offset_ = field->offset;
+  key_width_ = field->width;
+  ntx_ = std::move(index);
+  pos_key_ = CurrentKey();
+  return Status::Ok();
+}
+
+Status Table::GoTop() {
+  assert(dbf_);
+  eof_ = bof_ = false;
+  if (ntx_) {
+    NtxEntry entry;
+    bool found = false;
+    Status status = ntx_->First(&entry, &found);
+    if (!status.ok()) return status;
+    if (found) return PositionOn(entry);
+  } else if (LastRec() > 0) {
+    return Reposition(1);
+  }
+  GoPhantom();
+  bof_ = true;
+  return Status::Ok();
+}
+
+Status Table::StepForward() {
+  if (record_.empty()) {
+    GoPhantom();
+    return Status::Ok();
+  }
+  if (!ntx_) {
+    if (recno_ < LastRec()) return Reposition(recno_ + 1);
+    GoPhantom();
+    return Status::Ok();
+  }
+  NtxEntry entry;
+  bool found = false;
+  Status status = ntx_->Next({pos_key_, recno_}, &entry, &found);
+  if (!status.ok()) return status;
+  if (found) return PositionOn(entry);
+  GoPhantom();
+  return Status::Ok();
+}
+
+Status Table::StepBack() {
+  NtxEntry entry;
+  bool found = false;
+  if (ntx_) {
+    Status status = record_.empty() ? ntx_->Last(&entry, &found)
+                                    : ntx_->Prev({pos_key_, recno_}, &entry, &found);
+    if (!status.ok()) return status;
+  } else if (record_.empty() ? LastRec() > 0 : recno_ > 1) {
+    found = true;
+    entry.recno = record_.empty() ? LastRec() : recno_ - 1;
+  }
+  if (!found) {
+    // Nothing before: stay where we are (the phantom only in an empty table).
+    bof_ = true;
+    return Status::Ok();
+  }
+  eof_ = false;
+  if (!ntx_) return Reposition(entry.recno);
+  return PositionOn(entry);
+}
+
+Status Table::Skip(long n) {
+  assert(dbf_);
+  eof_ = record_.empty();
+  bof_ = false;
+  for (; n > 0 && !eof_; --n) {
+    Status status = StepForward();
+    if (!status.ok()) return status;
+  }
+  for (; n < 0 && !bof_; ++n) {
+    Status status = StepBack();
+    if (!status.ok()) return status;
+  }
+  return Status::Ok();
+}
+
+Status Table::Seek(std::string_view key) {
+  assert(dbf_);
+  assert(ntx_ && "SEEK needs an index");
+  found_ = false;
+  eof_ = bof_ = false;
+  if (!ntx_) {
+    GoPhantom();
+    return Status::Ok();
+  }
+  NtxEntry entry;
+  bool any = false;
+  Status status = ntx_->LowerBound(key, &entry, &any);
+  if (!status.ok()) return status;
+  found_ = any && BeginsWith(entry.key, key);
+  if (found_ || (any && soft_seek_)) return PositionOn(entry);
+  GoPhantom();
+  return Status::Ok();
+}
+
+Status Table::Goto(uint32_t recno) {
+  assert(dbf_);
+  eof_ = bof_ = false;
+  if (recno < 1 || recno > LastRec()) {
+    GoPhantom();
+    return Status::Ok();
+  }
+  Status status = Reposition(recno);
+  if (status.ok()) pos_key_ = CurrentKey();
+  return status;
+}
+
+Status Table::Field(std::string_view name, std::string* value) const {
+  const DbfField* field = dbf_ ? dbf_->FindField(name) : nullptr;
+  if (field == nullptr) return Status::UndefinedField(std::string(name));
+  if (field->type != 'C') return Status::TypeMismatch(std::string(name));
+  if (record_.empty()) {
+    value->assign(field->width, ' ');
+  } else {
+    value->assign(record_, field->offset, field->width);
+  }
+  return Status::Ok();
+}
+
+}  // namespace voca
