@@ -1,0 +1,129 @@
+#include "tablestore/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tablestore/bytes.h"
+
+namespace voca {
+namespace {
+
+constexpr size_t kCopyBlock = 64 * 1024;
+constexpr size_t kMemoLimit = 65500;
+constexpr char kEndOfText = 26;
+
+bool SameNoCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] != '\0' && i < b.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return a[i] == '\0' && i == b.size();
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+Status CopyFailed(const std::string& to, int err) {
+  Status status = Status::DiskFull(to);
+  status.os_error = err;
+  status.detail = std::string("write failed: ") + std::strerror(err);
+  return status;
+}
+
+// Copies the open `in` into the open `out`, block by block.
+Status CopyBlocks(int in, int out, const std::string& from, const std::string& to) {
+  std::string block(kCopyBlock, '\0');
+  for (;;) {
+    ssize_t got = read(in, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Status::OpenError(from, errno, std::strerror(errno));
+    if (got == 0) break;
+    if (!WriteAll(out, std::string_view(block).substr(0, static_cast<size_t>(got)))) {
+      return CopyFailed(to, errno);
+    }
+  }
+  if (fsync(out) != 0) return CopyFailed(to, errno);
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::string ResolveFileName(const std::string& name) {
+  if (name.empty()) return {};
+  struct stat st;
+  if (stat(name.c_str(), &st) == 0) return name;
+  const size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return {};
+  // The smallest match, so the choice does not depend on the folder's order.
+  std::string best;
+  while (const dirent* entry = readdir(dir)) {
+    if (SameNoCase(entry->d_name, base) && (best.empty() || best > entry->d_name)) {
+      best = entry->d_name;
+    }
+  }
+  closedir(dir);
+  if (best.empty()) return {};
+  return slash == std::string::npos ? best : folder + best;
+}
+
+bool FileExists(const std::string& name) { return !ResolveFileName(name).empty(); }
+
+Status CopyFile(const std::string& from, const std::string& to) {
+  const std::string source = ResolveFileName(from);
+  if (source.empty()) return Status::OpenError(from, ENOENT, std::strerror(ENOENT));
+  Fd in{open(source.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) return Status::OpenError(from, errno, std::strerror(errno));
+  struct stat st;
+  if (fstat(in.fd, &st) != 0) return Status::OpenError(from, errno, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return Status::OpenError(from, EISDIR, std::strerror(EISDIR));
+
+  std::string target = ResolveFileName(to);
+  if (target.empty()) target = to;
+  std::string temp = target + ".XXXXXX";
+  Fd out{mkstemp(temp.data())};
+  if (out.fd < 0) return Status::OpenError(to, errno, std::strerror(errno));
+  fchmod(out.fd, st.st_mode & 0777);
+  Status status = CopyBlocks(in.fd, out.fd, from, to);
+  const int closed = close(out.fd);
+  out.fd = -1;
+  if (status.ok() && closed != 0) status = CopyFailed(to, errno);
+  if (status.ok() && rename(temp.c_str(), target.c_str()) != 0) {
+    status = Status::OpenError(to, errno, std::strerror(errno));
+  }
+  if (!status.ok()) unlink(temp.c_str());
+  return status;
+}
+
+std::string MemoRead(const std::string& name) {
+  const std::string path = ResolveFileName(name);
+  if (path.empty()) return {};
+  Fd in{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) return {};
+  std::string text(kMemoLimit, '\0');
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t got = read(in.fd, text.data() + done, text.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {};
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  text.resize(done);
+  if (!text.empty() && text.back() == kEndOfText) text.pop_back();
+  return text;
+}
+
+}  // namespace voca
