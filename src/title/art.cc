@@ -6,10 +6,10 @@
 namespace voca {
 namespace {
 
-constexpr char kBandLine = '\xC4';   // ─
-constexpr char kBandStroke = '\xDF'; // ▀
-constexpr char kFullBlock = '\xDB';  // █
-constexpr char kLightShade = '\xB0'; // ░
+constexpr char kBandLine = '\xC4';    // ─
+constexpr char kBandStroke = '\xDF';  // ▀
+constexpr char kFullBlock = '\xDB';   // █
+constexpr char kLightShade = '\xB0';  // ░
 constexpr char kShadow = ' ';
 
 // The banner as a picture: '#' is a stroke, ' ' the background line.
@@ -47,6 +47,24 @@ constexpr LetterPicture kLetters[] = {
     {'T', {"########", "   ##   ", "   ##   ", "   ##   ", "   ##   "}},
 };
 
+// Every tile's letter has a picture that leaves two content columns on the
+// left and two on the right (one for the shadow, one that stays light shade).
+constexpr bool EveryTileHasItsLetter() {
+  for (const Tile& tile : kTiles) {
+    bool found = false;
+    for (const LetterPicture& picture : kLetters) {
+      if (picture.letter != tile.letter) continue;
+      for (std::string_view row : picture.rows) {
+        if (static_cast<int>(row.size()) != tile.width - 8) return false;
+      }
+      found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(EveryTileHasItsLetter());
+
 // Strokes start at content row 2 and content column 3 (counted from 1).
 constexpr int kStrokeTop = 1;
 constexpr int kStrokeLeft = 2;
@@ -55,7 +73,7 @@ const LetterPicture& FindLetter(char letter) {
   for (const LetterPicture& picture : kLetters) {
     if (picture.letter == letter) return picture;
   }
-  assert(false && "tile letter without a picture");
+  assert(false && "tile letter without a picture");  // kept out by the static_assert
   return kLetters[0];
 }
 
@@ -72,9 +90,6 @@ std::array<std::string, kBannerRowCount> BannerRows() {
 std::array<std::string, kTileContentRows> TileContent(const Tile& tile) {
   const int width = tile.width - 4;
   const LetterPicture& picture = FindLetter(tile.letter);
-  // The letter fills the content but for two columns on the left and one on
-  // the right, so its shadow stays inside the tile.
-  assert(static_cast<int>(picture.rows[0].size()) == width - 3);
 
   std::array<std::string, kTileContentRows> content;
   content.fill(std::string(width, kLightShade));

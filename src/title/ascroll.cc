@@ -66,9 +66,9 @@ void ScrollDown(CellBuffer& cells, const Window& w, int n, Cell blank) {
 
 }  // namespace
 
-void ASCROLL(Console& con, std::string_view function, std::string_view count,
-             std::string_view fill, std::string_view top, std::string_view left,
-             std::string_view bottom, std::string_view right) {
+void ASCROLL(Console& con, std::string_view function, std::string_view count, std::string_view fill,
+             std::string_view top, std::string_view left, std::string_view bottom,
+             std::string_view right) {
   const int fn = Code(function);
   if (fn != kShiftLeft && fn != kShiftRight && fn != kScrollUp && fn != kScrollDown) return;
   const bool horizontal = fn == kShiftLeft || fn == kShiftRight;

@@ -46,8 +46,8 @@ int StepIndex(int I) {
 // character into that column.
 void StepBand(Console& con, const std::array<std::string, kBannerRowCount>& LI, int function,
               int fill, int top, int index) {
-  ASCROLL(con, Chr(function), Chr(1), Chr(fill), Chr(top), Chr(0),
-          Chr(top + kBannerRowCount - 1), Chr(kCols - 1));
+  ASCROLL(con, Chr(function), Chr(1), Chr(fill), Chr(top), Chr(0), Chr(top + kBannerRowCount - 1),
+          Chr(kCols - 1));
   const int col = function == kShiftLeft ? kCols - 1 : 0;
   for (int k = 0; k < kBannerRowCount; ++k) con.Say(top + k, col, LI[k].substr(index, 1));
 }
@@ -62,8 +62,7 @@ void DrawTile(Console& con, const Tile& tile) {
 
   con.Say(kTileTop, tile.first_col, top);
   for (int r = 0; r < kTileContentRows; ++r) {
-    con.Say(kTileTop + 1 + r, tile.first_col,
-            kVertical + (' ' + content[r] + ' ') + kVertical);
+    con.Say(kTileTop + 1 + r, tile.first_col, kVertical + (' ' + content[r] + ' ') + kVertical);
   }
   con.Say(kTileBottom, tile.first_col, kBottomLeft + line + kBottomRight);
 

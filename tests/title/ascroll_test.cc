@@ -35,73 +35,65 @@ void FillRegion(Console& con) {
   }
 }
 
+constexpr int kEmpty = -1;  // the value given as an empty text
+
 struct ScrollCase {
   const char* name;
-  std::string function, count, top, left, bottom, right;
+  int function, count, top, left, bottom, right;
   std::vector<std::string> expected;  // the region afterwards; ' ' is a vacated cell
+  bool padded = false;                // every value followed by other characters
 };
 
-const std::vector<std::string> kUnchanged = kRegion;
-
-std::vector<ScrollCase> Cases() {
-  return {
-      {"ShiftLeftOne", Chr(1), Chr(1), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "HJKLM N", "OQRST U", "VWXYZ01"}},
-      {"ShiftRightOne", Chr(2), Chr(1), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H IJKLN", "O PQRSU", "VWXYZ01"}},
-      {"ShiftLeftTwo", Chr(1), Chr(2), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "HKLM  N", "ORST  U", "VWXYZ01"}},
-      {"ShiftRightTwo", Chr(2), Chr(2), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H  IJKN", "O  PQRU", "VWXYZ01"}},
-      {"ShiftLeftZeroChangesNothing", Chr(1), Chr(0), Chr(2), Chr(3), Chr(3), Chr(7), kUnchanged},
-      {"ShiftRightZeroChangesNothing", Chr(2), Chr(0), Chr(2), Chr(3), Chr(3), Chr(7), kUnchanged},
-      {"ShiftLeftByWidthBlanks", Chr(1), Chr(5), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H     N", "O     U", "VWXYZ01"}},
-      {"ShiftRightByWidthBlanks", Chr(2), Chr(5), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H     N", "O     U", "VWXYZ01"}},
-      {"OneColumnShiftLeftBlanksIt", Chr(1), Chr(1), Chr(1), Chr(5), Chr(4), Chr(5),
-       {"ABC EFG", "HIJ LMN", "OPQ STU", "VWX Z01"}},
-      {"OneColumnShiftRightBlanksIt", Chr(2), Chr(1), Chr(1), Chr(5), Chr(4), Chr(5),
-       {"ABC EFG", "HIJ LMN", "OPQ STU", "VWX Z01"}},
-      {"OneRowShiftLeft", Chr(1), Chr(1), Chr(4), Chr(2), Chr(4), Chr(8),
-       {"ABCDEFG", "HIJKLMN", "OPQRSTU", "WXYZ01 "}},
-      {"ScrollUpOne", Chr(6), Chr(1), Chr(1), Chr(3), Chr(3), Chr(7),
-       {"AIJKLMG", "HPQRSTN", "O     U", "VWXYZ01"}},
-      {"ScrollDownOne", Chr(7), Chr(1), Chr(1), Chr(3), Chr(3), Chr(7),
-       {"A     G", "HBCDEFN", "OIJKLMU", "VWXYZ01"}},
-      {"ScrollUpZeroBlanks", Chr(6), Chr(0), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H     N", "O     U", "VWXYZ01"}},
-      {"ScrollDownZeroBlanks", Chr(7), Chr(0), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H     N", "O     U", "VWXYZ01"}},
-      {"ScrollUpByHeightBlanks", Chr(6), Chr(2), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H     N", "O     U", "VWXYZ01"}},
-      {"Function0DoesNothing", Chr(0), Chr(1), Chr(2), Chr(3), Chr(3), Chr(7), kUnchanged},
-      {"Function3DoesNothing", Chr(3), Chr(1), Chr(2), Chr(3), Chr(3), Chr(7), kUnchanged},
-      {"Function5DoesNothing", Chr(5), Chr(1), Chr(2), Chr(3), Chr(3), Chr(7), kUnchanged},
-      {"Function8DoesNothing", Chr(8), Chr(1), Chr(2), Chr(3), Chr(3), Chr(7), kUnchanged},
-      {"Function255DoesNothing", Chr(255), Chr(1), Chr(2), Chr(3), Chr(3), Chr(7), kUnchanged},
-      // Each value is the code of the first character only; an empty text is 0.
-      {"OnlyFirstCharacterCounts", "\x01xyz", "\x01\x05", Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "HJKLM N", "OQRST U", "VWXYZ01"}},
-      {"EmptyFunctionDoesNothing", "", Chr(1), Chr(2), Chr(3), Chr(3), Chr(7), kUnchanged},
-      {"EmptyCountIsZero", Chr(6), "", Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H     N", "O     U", "VWXYZ01"}},
-      // Outside what callers may ask: a count beyond the window blanks it,
-      // reversed corners do nothing.
-      {"CountBeyondWidthBlanks", Chr(1), Chr(9), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H     N", "O     U", "VWXYZ01"}},
-      {"CountBeyondHeightBlanks", Chr(7), Chr(9), Chr(2), Chr(3), Chr(3), Chr(7),
-       {"ABCDEFG", "H     N", "O     U", "VWXYZ01"}},
-      {"ReversedRowsDoNothing", Chr(1), Chr(1), Chr(3), Chr(3), Chr(2), Chr(7), kUnchanged},
-      {"ReversedColumnsDoNothing", Chr(6), Chr(1), Chr(2), Chr(7), Chr(3), Chr(3), kUnchanged},
-  };
+// The text that carries `value` to ASCROLL.
+std::string Arg(int value, bool padded) {
+  if (value == kEmpty) return "";
+  return Chr(value) + (padded ? "\x05xyz" : "");
 }
+
+const std::vector<std::string> kSame = kRegion;
+const std::vector<std::string> kBlank = {"ABCDEFG", "H     N", "O     U", "VWXYZ01"};
+const std::vector<std::string> kLeftOne = {"ABCDEFG", "HJKLM N", "OQRST U", "VWXYZ01"};
+
+// Most windows are rows 2-3, columns 3-7 (5 wide, 2 high).
+const ScrollCase kCases[] = {
+    {"ShiftLeftOne", 1, 1, 2, 3, 3, 7, kLeftOne},
+    {"ShiftRightOne", 2, 1, 2, 3, 3, 7, {"ABCDEFG", "H IJKLN", "O PQRSU", "VWXYZ01"}},
+    {"ShiftLeftTwo", 1, 2, 2, 3, 3, 7, {"ABCDEFG", "HKLM  N", "ORST  U", "VWXYZ01"}},
+    {"ShiftRightTwo", 2, 2, 2, 3, 3, 7, {"ABCDEFG", "H  IJKN", "O  PQRU", "VWXYZ01"}},
+    {"ShiftLeftZeroChangesNothing", 1, 0, 2, 3, 3, 7, kSame},
+    {"ShiftRightZeroChangesNothing", 2, 0, 2, 3, 3, 7, kSame},
+    {"ShiftLeftByWidthBlanks", 1, 5, 2, 3, 3, 7, kBlank},
+    {"ShiftRightByWidthBlanks", 2, 5, 2, 3, 3, 7, kBlank},
+    {"OneColumnShiftLeftBlanksIt", 1, 1, 1, 5, 4, 5, {"ABC EFG", "HIJ LMN", "OPQ STU", "VWX Z01"}},
+    {"OneColumnShiftRightBlanksIt", 2, 1, 1, 5, 4, 5, {"ABC EFG", "HIJ LMN", "OPQ STU", "VWX Z01"}},
+    {"OneRowShiftLeft", 1, 1, 4, 2, 4, 8, {"ABCDEFG", "HIJKLMN", "OPQRSTU", "WXYZ01 "}},
+    {"ScrollUpOne", 6, 1, 1, 3, 3, 7, {"AIJKLMG", "HPQRSTN", "O     U", "VWXYZ01"}},
+    {"ScrollDownOne", 7, 1, 1, 3, 3, 7, {"A     G", "HBCDEFN", "OIJKLMU", "VWXYZ01"}},
+    {"ScrollUpZeroBlanks", 6, 0, 2, 3, 3, 7, kBlank},
+    {"ScrollDownZeroBlanks", 7, 0, 2, 3, 3, 7, kBlank},
+    {"ScrollUpByHeightBlanks", 6, 2, 2, 3, 3, 7, kBlank},
+    {"Function0DoesNothing", 0, 1, 2, 3, 3, 7, kSame},
+    {"Function3DoesNothing", 3, 1, 2, 3, 3, 7, kSame},
+    {"Function5DoesNothing", 5, 1, 2, 3, 3, 7, kSame},
+    {"Function8DoesNothing", 8, 1, 2, 3, 3, 7, kSame},
+    {"Function255DoesNothing", 255, 1, 2, 3, 3, 7, kSame},
+    // Each value is the code of its text's first character; an empty text is 0.
+    {"OnlyFirstCharacterCounts", 1, 1, 2, 3, 3, 7, kLeftOne, true},
+    {"EmptyFunctionDoesNothing", kEmpty, 1, 2, 3, 3, 7, kSame},
+    {"EmptyCountIsZero", 6, kEmpty, 2, 3, 3, 7, kBlank},
+    // Outside what callers may ask: a count beyond the window blanks it,
+    // reversed corners do nothing.
+    {"CountBeyondWidthBlanks", 1, 9, 2, 3, 3, 7, kBlank},
+    {"CountBeyondHeightBlanks", 7, 9, 2, 3, 3, 7, kBlank},
+    {"ReversedRowsDoNothing", 1, 1, 3, 3, 2, 7, kSame},
+    {"ReversedColumnsDoNothing", 6, 1, 2, 7, 3, 3, kSame},
+};
 
 // Runs every case on a colour and on a monochrome display: the cells must be
 // the same, and only the colour display waits, once per column shift.
 TEST(Ascroll, TableOfWindows) {
   for (bool colour : {true, false}) {
-    for (const ScrollCase& c : Cases()) {
+    for (const ScrollCase& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + (colour ? " colour" : " monochrome"));
       HeadlessBackend backend;
       backend.SetColour(colour);
@@ -109,7 +101,9 @@ TEST(Ascroll, TableOfWindows) {
       FillRegion(con);
       CellBuffer before = con.cells();
 
-      ASCROLL(con, c.function, c.count, Chr(kFill), c.top, c.left, c.bottom, c.right);
+      const bool p = c.padded;
+      ASCROLL(con, Arg(c.function, p), Arg(c.count, p), Arg(kFill, p), Arg(c.top, p),
+              Arg(c.left, p), Arg(c.bottom, p), Arg(c.right, p));
 
       CellBuffer expected = before;
       for (size_t r = 0; r < c.expected.size(); ++r) {
@@ -122,8 +116,8 @@ TEST(Ascroll, TableOfWindows) {
       EXPECT_EQ(con.cells().Text(), expected.Text());
       EXPECT_TRUE(con.cells() == expected) << "attributes differ";
 
-      const int fn = c.function.empty() ? 0 : static_cast<uint8_t>(c.function[0]);
-      EXPECT_EQ(backend.refresh_waits, colour && (fn == 1 || fn == 2) ? 1 : 0);
+      const bool shift = c.function == 1 || c.function == 2;
+      EXPECT_EQ(backend.refresh_waits, colour && shift ? 1 : 0);
       EXPECT_EQ(backend.pause_calls, 0);
     }
   }
