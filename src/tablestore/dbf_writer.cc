@@ -1,0 +1,125 @@
+#include "tablestore/dbf_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "tablestore/bytes.h"
+
+namespace voca {
+namespace {
+
+// Offsets as documented in dbf.cc.
+constexpr size_t kVersion = 0;
+constexpr size_t kUpdateYear = 1;
+constexpr size_t kUpdateMonth = 2;
+constexpr size_t kUpdateDay = 3;
+constexpr size_t kRecordCount = 4;
+constexpr size_t kHeaderLength = 8;
+constexpr size_t kRecordLength = 10;
+constexpr size_t kCodePage = 29;
+constexpr size_t kFixedHeader = 32;
+constexpr size_t kDescriptorSize = 32;
+constexpr size_t kDescriptorType = 11;
+constexpr size_t kDescriptorWidth = 16;
+constexpr size_t kDescriptorDecimals = 17;
+constexpr size_t kNameSize = 10;  // the eleventh byte stays NUL
+
+constexpr char kPlainVersion = 0x03;
+constexpr char kCodePage437 = 0x01;
+constexpr char kDescriptorEnd = 0x0D;
+constexpr char kEndOfFile = 0x1A;
+constexpr size_t kFlush = 1 << 20;
+
+std::string Header(const std::vector<DbfFieldSpec>& fields, size_t rows, size_t record_length,
+                   DbfDate date) {
+  const size_t header_length = kFixedHeader + kDescriptorSize * fields.size() + 1;
+  std::string header(header_length, '\0');
+  header[kVersion] = kPlainVersion;
+  header[kUpdateYear] = static_cast<char>(date.year - 1900);
+  header[kUpdateMonth] = static_cast<char>(date.month);
+  header[kUpdateDay] = static_cast<char>(date.day);
+  PutU32(&header, kRecordCount, static_cast<uint32_t>(rows));
+  PutU16(&header, kHeaderLength, static_cast<uint16_t>(header_length));
+  PutU16(&header, kRecordLength, static_cast<uint16_t>(record_length));
+  header[kCodePage] = kCodePage437;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const size_t at = kFixedHeader + i * kDescriptorSize;
+    assert(!fields[i].name.empty() && fields[i].name.size() <= kNameSize);
+    fields[i].name.copy(header.data() + at, kNameSize);
+    header[at + kDescriptorType] = fields[i].type;
+    header[at + kDescriptorWidth] = static_cast<char>(fields[i].width);
+    header[at + kDescriptorDecimals] = static_cast<char>(fields[i].decimals);
+  }
+  header[header_length - 1] = kDescriptorEnd;
+  return header;
+}
+
+void AppendRecord(const std::vector<DbfFieldSpec>& fields, const DbfRow& row, std::string* out) {
+  assert(row.values.size() == fields.size());
+  out->push_back(row.deleted ? '*' : ' ');
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string value = row.values[i].substr(0, fields[i].width);
+    value.resize(fields[i].width, ' ');
+    *out += value;
+  }
+}
+
+Status WriteFailed(const std::string& shown_name, int err) {
+  Status status = Status::DiskFull(shown_name);
+  status.os_error = err;
+  status.detail = std::string("write failed: ") + std::strerror(err);
+  return status;
+}
+
+Status WriteAllRows(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
+                    const std::vector<DbfRow>& rows, DbfDate date) {
+  size_t record_length = 1;
+  for (const DbfFieldSpec& field : fields) record_length += field.width;
+  std::string buffer = Header(fields, rows.size(), record_length, date);
+  for (const DbfRow& row : rows) {
+    AppendRecord(fields, row, &buffer);
+    if (buffer.size() >= kFlush) {
+      if (!WriteAll(fd, buffer)) return WriteFailed(shown_name, errno);
+      buffer.clear();
+    }
+  }
+  buffer.push_back(kEndOfFile);
+  if (!WriteAll(fd, buffer)) return WriteFailed(shown_name, errno);
+  if (fsync(fd) != 0) return WriteFailed(shown_name, errno);
+  return Status::Ok();
+}
+
+}  // namespace
+
+DbfDate DbfToday() {
+  time_t now = time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = std::strtoll(epoch, nullptr, 10);
+  struct tm parts;
+  gmtime_r(&now, &parts);
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+}
+
+Status WriteDbf(const std::string& path, const std::string& shown_name,
+                const std::vector<DbfFieldSpec>& fields, const std::vector<DbfRow>& rows,
+                DbfDate date) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
+  fchmod(fd, 0644);
+  Status status = WriteAllRows(fd, shown_name, fields, rows, date);
+  if (close(fd) != 0 && status.ok()) status = WriteFailed(shown_name, errno);
+  if (status.ok() && rename(temp.c_str(), path.c_str()) != 0) {
+    status = Status::OpenError(shown_name, errno, std::strerror(errno));
+  }
+  if (!status.ok()) unlink(temp.c_str());
+  return status;
+}
+
+}  // namespace voca
