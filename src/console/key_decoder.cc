@@ -34,8 +34,78 @@ constexpr ExtendedKeyName kExtendedNames[] = {
 
 constexpr int kFunctionKeys = 12;
 
+// ESC [ n ~ keys of the VT220 keyboard, as xterm, rxvt, the Linux console and
+// tmux send them.
+constexpr CodeKeyPair kTildeKeys[] = {
+    {1, kHome},  {2, kIns},   {3, kDel},   {4, kEnd},   {5, kPgUp},  {6, kPgDn},
+    {7, kHome},  {8, kEnd},   {11, kF1},   {12, kF2},   {13, kF3},   {14, kF4},
+    {15, kF5},   {17, kF6},   {18, kF7},   {19, kF8},   {20, kF9},   {21, kF10},
+    {23, kF11},  {24, kF12},
+};
+
+// Keys named by a final letter after ESC [ or ESC O.
+constexpr struct {
+  char final;
+  int key;
+} kLetterKeys[] = {
+    {'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
+    {'P', kF1}, {'Q', kF2},   {'R', kF3},    {'S', kF4},
+};
+
+// The keys that the PC keyboard gives a code of their own with Ctrl.
+constexpr CodeKeyPair kCtrlKeys[] = {
+    {kPgUp, kCtrlPgUp}, {kPgDn, kCtrlPgDn},   {kHome, kCtrlHome},
+    {kEnd, kCtrlEnd},   {kLeft, kCtrlLeft},   {kRight, kCtrlRight},
+};
+
+constexpr int kNoModifier = 1;
+constexpr int kCtrlModifier = 5;
+constexpr size_t kMaxParams = 16;
+
+int LetterKey(char final) {
+  for (const auto& [letter, key] : kLetterKeys) {
+    if (letter == final) return key;
+  }
+  return kNoKey;
+}
+
+// "n" or "n;m" as numbers (an empty number is 1); false for anything else.
+bool ParseParams(std::string_view params, int* first, int* modifier) {
+  int values[2] = {kNoModifier, kNoModifier};
+  int index = 0;
+  bool any_digit = false;
+  int value = 0;
+  for (char c : params) {
+    if (c == ';') {
+      if (index == 1) return false;
+      values[index++] = any_digit ? value : kNoModifier;
+      any_digit = false;
+      value = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (value > 1000) return false;
+      value = value * 10 + (c - '0');
+      any_digit = true;
+    } else {
+      return false;
+    }
+  }
+  values[index] = any_digit ? value : kNoModifier;
+  *first = values[0];
+  *modifier = values[1];
+  return true;
+}
+
+int WithModifier(int key, int modifier) {
+  if (modifier == kNoModifier) return key;
+  if (modifier != kCtrlModifier) return kNoKey;
+  for (const auto& [plain, ctrl] : kCtrlKeys) {
+    if (plain == key) return ctrl;
+  }
+  return kNoKey;
+}
+
 constexpr char32_t kEscChar = 0x1B;
-constexpr bool IsCsiIntermediate(int32_t c) { return c >= 0x20 && c <= 0x3F; }
+constexpr bool IsCsiParameter(int32_t c) { return c >= 0x20 && c <= 0x3F; }
 constexpr bool IsSequenceFinal(int32_t c) { return c >= 0x40 && c <= 0x7E; }
 
 struct NamedKey {
@@ -96,6 +166,8 @@ void KeyDecoder::Feed(const InputEvent& event, std::vector<int>* keys) {
     case State::kEscape:
       if (is_char && event.value == '[') {
         state_ = State::kCsi;
+        params_.clear();
+        params_valid_ = true;
         return;
       }
       if (is_char && event.value == 'O') {
@@ -109,17 +181,27 @@ void KeyDecoder::Feed(const InputEvent& event, std::vector<int>* keys) {
       FeedGround(event, keys);
       return;
     case State::kCsi:
-      if (is_char && IsCsiIntermediate(event.value)) return;
+      if (is_char && IsCsiParameter(event.value)) {
+        if (params_.size() == kMaxParams) params_valid_ = false;
+        if (params_valid_) params_ += static_cast<char>(event.value);
+        return;
+      }
       state_ = State::kGround;
-      // A final byte ends the unknown sequence; an idle cut it short.  Either
-      // way nothing of it becomes a key.
-      if (is_idle || (is_char && IsSequenceFinal(event.value))) return;
-      FeedGround(event, keys);
+      if (is_char && IsSequenceFinal(event.value)) {
+        int key = params_valid_ ? CsiKey(params_, static_cast<char>(event.value)) : kNoKey;
+        if (key != kNoKey) keys->push_back(key);
+        return;
+      }
+      // An idle cut the sequence short: nothing of it becomes a key.
+      if (!is_idle) FeedGround(event, keys);
       return;
     case State::kSs3:
       state_ = State::kGround;
-      if (is_idle || (is_char && IsSequenceFinal(event.value))) return;
-      FeedGround(event, keys);
+      if (is_char && IsSequenceFinal(event.value)) {
+        if (int key = Ss3Key(static_cast<char>(event.value)); key != kNoKey) keys->push_back(key);
+        return;
+      }
+      if (!is_idle) FeedGround(event, keys);
       return;
   }
 }
@@ -129,6 +211,25 @@ std::vector<int> DecodeEvents(KeyDecoder& decoder, std::span<const InputEvent> e
   for (const auto& event : events) decoder.Feed(event, &keys);
   return keys;
 }
+
+int CsiKey(std::string_view params, char final) {
+  int first = 0;
+  int modifier = 0;
+  if (!ParseParams(params, &first, &modifier)) return kNoKey;
+  if (final == 'Z') return params.empty() ? kShiftTab : kNoKey;
+  if (final == '~') {
+    for (const auto& [number, key] : kTildeKeys) {
+      if (number == first) return WithModifier(key, modifier);
+    }
+    return kNoKey;
+  }
+  // ESC [ A, or ESC [ 1 ; m A with a modifier.
+  if (first != kNoModifier) return kNoKey;
+  int key = LetterKey(final);
+  return key == kNoKey ? kNoKey : WithModifier(key, modifier);
+}
+
+int Ss3Key(char final) { return final == 'M' ? kEnter : LetterKey(final); }
 
 int CharKey(char32_t cp) {
   if (cp == '\n' || cp == '\r') return kEnter;

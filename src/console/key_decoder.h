@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +48,9 @@ class KeyDecoder {
   // Feeds one event and appends the keys it completes (none, one or two) to
   // *keys.  A lone Esc is told from the start of a sequence the library did
   // not know by what follows it at once: an idle event means Esc was pressed;
-  // "[" or "O" start a sequence that is swallowed whole.
+  // "[" or "O" start a sequence, read whole.  The usual sequences of PC-style
+  // keys (VT220 and xterm forms, Ctrl as modifier 5) give their keys, so a
+  // terminal whose description lacks them still works; others give none.
   void Feed(const InputEvent& event, std::vector<int>* keys);
 
   // True while an Esc or an unknown sequence waits for what follows it.
@@ -60,7 +63,14 @@ class KeyDecoder {
 
   std::unordered_map<int, int> codes_;
   State state_ = State::kGround;
+  std::string params_;  // of the sequence being read; cut short when too long
+  bool params_valid_ = true;
 };
+
+// The key of the sequence ESC [ `params` `final` (kNoKey when none).
+int CsiKey(std::string_view params, char final);
+// The key of the sequence ESC O `final` (kNoKey when none).
+int Ss3Key(char final);
 
 // Runs `decoder` over `events` in order and returns the keys they give.
 std::vector<int> DecodeEvents(KeyDecoder& decoder, std::span<const InputEvent> events);

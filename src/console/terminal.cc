@@ -120,7 +120,10 @@ class CursesTerminal final : public TerminalBackend {
 };
 
 CursesTerminal::CursesTerminal(SCREEN* screen, const termios& saved_mode)
-    : screen_(screen), kind_(DisplayKindFor(has_colors(), COLORS)) {
+    : screen_(screen) {
+  // The number of colours is known once colour is started.
+  if (has_colors()) start_color();
+  kind_ = DisplayKindFor(has_colors(), COLORS);
   raw();  // Ctrl-C, Ctrl-S, Ctrl-Z, Ctrl-\ are keys, not signals or flow control
   noecho();
   nonl();  // Enter reads as carriage return
@@ -129,7 +132,6 @@ CursesTerminal::CursesTerminal(SCREEN* screen, const termios& saved_mode)
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   set_escdelay(kEscDelayMs);
-  if (kind_ != DisplayKind::kMonochrome) start_color();
   BindExtendedKeys();
   ArmEmergencyRestore(STDIN_FILENO, STDOUT_FILENO, saved_mode, ResetBytes(LINES));
   speaker_ = OpenSpeaker(STDOUT_FILENO);

@@ -88,6 +88,7 @@ const DecodeCase kCases[] = {
     {"EscThenLetterGivesBoth", Chars(U"\x1bx"), {kEsc, 'x'}},
     {"EscThenKnownKeyGivesBoth", {CharEvent(0x1B), CodeEvent(KEY_UP)}, {kEsc, kUp}},
     {"UnknownCsiSequenceSwallowed", Then(Chars(U"\x1b[27;5;9~"), Chars(U"a")), {'a'}},
+    {"KnownCsiSequenceThenChar", Chars(U"\x1b[6;5~x"), {kCtrlPgDn, 'x'}},
     {"UnknownSs3SequenceSwallowed", Then(Chars(U"\x1bOX"), Chars(U"b")), {'b'}},
     {"CsiCutByIdleSwallowed", Then(Then(Chars(U"\x1b[12"), {IdleEvent()}), Chars(U"c")), {'c'}},
     {"Ss3CutByIdleSwallowed", Then(Then(Chars(U"\x1bO"), {IdleEvent()}), Chars(U"d")), {'d'}},
@@ -97,6 +98,60 @@ const DecodeCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, KeyDecoderTable, ::testing::ValuesIn(kCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct SequenceCase {
+  const char* name;
+  std::u32string_view sequence;
+  int key;  // kNoKey: the sequence gives nothing
+};
+
+class KeySequenceTable : public ::testing::TestWithParam<SequenceCase> {};
+
+// Sequences the terminal library may not know (another terminal's, sent
+// under this one's name) still give the key they stand for, and nothing else.
+TEST_P(KeySequenceTable, GivesItsKeyAlone) {
+  KeyDecoder decoder;
+  const SequenceCase& c = GetParam();
+  std::vector<InputEvent> events = Then(Chars(c.sequence), {IdleEvent()});
+  std::vector<int> expected;
+  if (c.key != kNoKey) expected.push_back(c.key);
+  EXPECT_EQ(DecodeEvents(decoder, events), expected);
+  EXPECT_FALSE(decoder.Pending());
+}
+
+const SequenceCase kSequences[] = {
+    {"Vt220Home", U"\x1b[1~", kHome},         {"Vt220End", U"\x1b[4~", kEnd},
+    {"RxvtHome", U"\x1b[7~", kHome},          {"RxvtEnd", U"\x1b[8~", kEnd},
+    {"Insert", U"\x1b[2~", kIns},             {"Delete", U"\x1b[3~", kDel},
+    {"PageUp", U"\x1b[5~", kPgUp},            {"PageDown", U"\x1b[6~", kPgDn},
+    {"CtrlPageUp", U"\x1b[5;5~", kCtrlPgUp},  {"CtrlPageDown", U"\x1b[6;5~", kCtrlPgDn},
+    {"CtrlHome", U"\x1b[1;5H", kCtrlHome},    {"CtrlEnd", U"\x1b[1;5F", kCtrlEnd},
+    {"CtrlLeft", U"\x1b[1;5D", kCtrlLeft},    {"CtrlRight", U"\x1b[1;5C", kCtrlRight},
+    {"CsiUp", U"\x1b[A", kUp},                {"CsiHome", U"\x1b[H", kHome},
+    {"Ss3Home", U"\x1bOH", kHome},            {"Ss3End", U"\x1bOF", kEnd},
+    {"Ss3Down", U"\x1bOB", kDown},            {"Ss3F1", U"\x1bOP", kF1},
+    {"Ss3F4", U"\x1bOS", kF4},                {"Ss3KeypadEnter", U"\x1bOM", kEnter},
+    {"Vt220F1", U"\x1b[11~", kF1},            {"Vt220F5", U"\x1b[15~", kF5},
+    {"Vt220F6", U"\x1b[17~", kF6},            {"Vt220F12", U"\x1b[24~", kF12},
+    {"BackTab", U"\x1b[Z", kShiftTab},
+    {"ShiftUpGivesNothing", U"\x1b[1;2A", kNoKey},
+    {"AltPageDownGivesNothing", U"\x1b[6;3~", kNoKey},
+    {"CtrlDeleteGivesNothing", U"\x1b[3;5~", kNoKey},
+    {"CtrlF1GivesNothing", U"\x1b[1;5P", kNoKey},
+    {"GapInFunctionKeysGivesNothing", U"\x1b[16~", kNoKey},
+    {"UnknownNumberGivesNothing", U"\x1b[99~", kNoKey},
+    {"ThreeNumbersGiveNothing", U"\x1b[2;3;4~", kNoKey},
+    {"PrivateReplyGivesNothing", U"\x1b[?1;2c", kNoKey},
+    {"PasteMarkGivesNothing", U"\x1b[200~", kNoKey},
+    {"HugeNumberGivesNothing", U"\x1b[99999999999999~", kNoKey},
+    {"OverlongParametersGiveNothing", U"\x1b[1;11111111111111111111111111~", kNoKey},
+    {"ModifiedBackTabGivesNothing", U"\x1b[1;5Z", kNoKey},
+    {"NumberBeforeArrowGivesNothing", U"\x1b[2A", kNoKey},
+    {"Ss3UnknownGivesNothing", U"\x1bOz", kNoKey},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, KeySequenceTable, ::testing::ValuesIn(kSequences),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(KeyDecoder, ExtendedNamesCoverTheSixModifiedKeys) {
@@ -126,7 +181,7 @@ TEST(KeyDecoder, PendingOnlyInsideASequence) {
   EXPECT_TRUE(decoder.Pending());
   decoder.Feed(CharEvent('A'), &keys);
   EXPECT_FALSE(decoder.Pending());
-  EXPECT_EQ(keys, std::vector<int>{'a'});
+  EXPECT_EQ(keys, (std::vector<int>{'a', kUp}));
 }
 
 TEST(KeyName, NamesEveryKind) {

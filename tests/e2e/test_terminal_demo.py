@@ -1,0 +1,290 @@
+#!/usr/bin/python3
+"""The console's terminal backend in a real terminal emulator.
+
+Runs condemo (a small demo of the console) inside tmux and reads the screen
+back with capture-pane: frames, shades and all 256 code page 437 glyphs,
+colours and attributes (capture-pane -e), keys decoded by name, the message
+for a window that is too small, the border colour beyond 80x25, and the
+terminal mode and screen given back on Esc, SIGTERM and SIGHUP.
+"""
+
+import os
+import re
+import shlex
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BINARY = os.path.join(os.environ.get("VOCA_BINARY_DIR", "build"), "condemo")
+TIMEOUT = 15.0
+POLL = 0.05
+
+# Glyphs of code page 437's control codes 0..31 (0 shows as a blank) and 127.
+CONTROL_GLYPHS = (" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼")
+
+
+def glyph(byte):
+    if byte < 32:
+        return CONTROL_GLYPHS[byte]
+    if byte == 127:
+        return "⌂"
+    return bytes([byte]).decode("cp437")
+
+
+GLYPH_ROW = 8  # condemo's first row of glyphs, 64 to a row from column 8
+KEY_ROW = 14
+COUNT_ROW = 15
+BLUE = 4  # the border colour condemo sets, as a terminal colour number
+
+# (tmux key, name condemo shows); tmux sends each as a terminal would.
+KEY_CASES = [
+    ("C-NPage", "CtrlPgDn"), ("C-PPage", "CtrlPgUp"), ("C-Home", "CtrlHome"),
+    ("C-End", "CtrlEnd"), ("C-Left", "CtrlLeft"), ("C-Right", "CtrlRight"),
+    ("F1", "F1"), ("F12", "F12"), ("BTab", "ShiftTab"), ("IC", "Ins"), ("DC", "Del"),
+    ("Home", "Home"), ("End", "End"), ("PPage", "PgUp"), ("NPage", "PgDn"),
+    ("Up", "Up"), ("Left", "Left"), ("Enter", "Enter"), ("BSpace", "Backspace"),
+    ("Tab", "Tab"), ("C-c", "CtrlC"), ("C-s", "CtrlS"), ("C-z", "CtrlZ"),
+    ("a", "'a' 97"), ("ñ", "Char 164"), ("¿", "Char 168"),
+]
+
+
+def parse_styles(capture):
+    """Splits `capture-pane -e` output into rows of (char, style) cells.
+
+    The escapes of a capture carry over from line to line, so the whole text
+    is read as one stream."""
+    style = {}
+    rows = [[]]
+    for token in re.finditer(r"\x1b\[([0-9;]*)m|\x1b[^\[]|(\n)|(.)", capture, re.S):
+        if token.group(2):
+            rows.append([])
+        elif token.group(3) is not None:
+            rows[-1].append((token.group(3), dict(style)))
+        elif token.group(1) is not None:
+            apply_sgr(style, token.group(1))
+    return rows
+
+
+def apply_sgr(style, params):
+    codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            style.clear()
+        elif c in (1, 4, 5, 7):
+            style[{1: "bold", 4: "underline", 5: "blink", 7: "reverse"}[c]] = True
+        elif c in (22, 24, 25, 27):
+            style.pop({22: "bold", 24: "underline", 25: "blink", 27: "reverse"}[c], None)
+        elif 30 <= c <= 37:
+            style["fg"] = c - 30
+        elif 90 <= c <= 97:
+            style["fg"] = c - 90 + 8
+        elif 40 <= c <= 47:
+            style["bg"] = c - 40
+        elif 100 <= c <= 107:
+            style["bg"] = c - 100 + 8
+        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            style["fg" if c == 38 else "bg"] = codes[i + 2]
+            i += 2
+        elif c == 39:
+            style.pop("fg", None)
+        elif c == 49:
+            style.pop("bg", None)
+        i += 1
+
+
+class Pane:
+    """One tmux server with one pane running condemo under a shell that
+    records the terminal mode before and after, and the exit status."""
+
+    def __init__(self, term, width=80, height=25):
+        self.dir = tempfile.TemporaryDirectory(prefix="voca-term-")
+        # A server of its own, its socket in the test's folder.
+        self.socket = os.path.join(self.dir.name, "tmux.socket")
+        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.env.pop("TMUX", None)
+        d = shlex.quote(self.dir.name)
+        script = (
+            "stty -g > %s/before; echo before-demo; %s; rc=$?; stty -g > %s/after; "
+            "echo $rc > %s/rc.tmp; mv %s/rc.tmp %s/rc; exec sleep 3600"
+            % (d, shlex.quote(BINARY), d, d, d, d)
+        )
+        command = "env TERM=%s LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c %s" % (term, shlex.quote(script))
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+
+    def tmux(self, *args):
+        return subprocess.run(
+            ["tmux", "-u", "-f", "/dev/null", "-S", self.socket] + list(args),
+            env=self.env, check=True, capture_output=True, text=True,
+        ).stdout
+
+    def kill(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
+                       capture_output=True)
+        self.dir.cleanup()
+
+    def text(self):
+        return self.tmux("capture-pane", "-p")
+
+    def rows(self):
+        return self.text().split("\n")
+
+    def styled(self):
+        return parse_styles(self.tmux("capture-pane", "-p", "-e", "-N"))
+
+    def send(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def wait_for(self, what, predicate):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if predicate():
+                return
+            time.sleep(POLL)
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.text()))
+
+    def wait_text(self, text):
+        self.wait_for(repr(text), lambda: text in self.text())
+
+    def wait_row(self, row, text):
+        self.wait_for("row %d to read %r" % (row, text),
+                      lambda: self.rows()[row].rstrip() == text)
+
+    def file(self, name):
+        path = os.path.join(self.dir.name, name)
+        with open(path) as f:
+            return f.read().strip()
+
+    def wait_exit(self):
+        self.wait_for("the demo to end", lambda: os.path.exists(os.path.join(self.dir.name, "rc")))
+        return int(self.file("rc"))
+
+    def demo_pid(self):
+        shell = int(self.tmux("display-message", "-p", "#{pane_pid}").strip())
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            if ppid == shell and name == "condemo":
+                return int(entry)
+        raise AssertionError("condemo is not running")
+
+    def flag(self, name):
+        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+
+
+class TerminalDemo(unittest.TestCase):
+    def open(self, term, width=80, height=25):
+        pane = Pane(term, width, height)
+        self.addCleanup(pane.kill)
+        return pane
+
+    def assert_restored(self, pane, rc):
+        self.assertEqual(pane.wait_exit(), rc)
+        self.assertEqual(pane.file("after"), pane.file("before"), "terminal mode not restored")
+        self.assertEqual(pane.flag("alternate_on"), "0")
+        self.assertEqual(pane.flag("cursor_flag"), "1")
+
+    def check_screen(self, pane):
+        rows = pane.rows()
+        self.assertTrue(rows[1].startswith("┌" + "─" * 19 + "┐ ╔" + "═" * 19 + "╗"), rows[1])
+        self.assertTrue(rows[5].startswith("└" + "─" * 19 + "┘ ╚" + "═" * 19 + "╝"), rows[5])
+        self.assertIn("SHADES ░▒▓█", rows[2])
+        for r in range(4):
+            expected = "".join(glyph(b) for b in range(r * 64, r * 64 + 64))
+            self.assertEqual(rows[GLYPH_ROW + r].ljust(80)[8:72], expected, "glyph row %d" % r)
+
+    def cell(self, styled, row, word):
+        text = "".join(ch for ch, _ in styled[row])
+        col = text.index(word)
+        return styled[row][col][1]
+
+    def check_keys(self, pane):
+        for count, (key, name) in enumerate(KEY_CASES, start=1):
+            pane.send(key)
+            pane.wait_row(COUNT_ROW, "KEYS %d" % count)
+            self.assertEqual(pane.rows()[KEY_ROW].rstrip(), "KEY " + name, key)
+
+    def run_colour_terminal(self, term):
+        pane = self.open(term)
+        pane.wait_row(COUNT_ROW, "KEYS 0")
+        self.check_screen(pane)
+        styled = pane.styled()
+        blink = self.cell(styled, 3, "BLINK")
+        self.assertTrue(blink.get("blink"), blink)
+        self.assertEqual(blink.get("fg"), 15, blink)
+        self.assertEqual(self.cell(styled, 4, "BRIGHT").get("fg"), 15)
+        self.assertEqual(self.cell(styled, 4, "NORMAL").get("fg"), 7)
+        reverse = self.cell(styled, 2, "REVERSE")
+        self.assertEqual((reverse.get("fg"), reverse.get("bg")), (0, 7))
+        self.check_keys(pane)
+        pane.send("Escape")
+        self.assert_restored(pane, 0)
+        rows = pane.rows()
+        self.assertIn("before-demo", rows)
+        self.assertEqual(rows[rows.index("before-demo") + 1], "condemo: fin")
+
+    def test_tmux_256color(self):
+        self.run_colour_terminal("tmux-256color")
+
+    def test_xterm_256color(self):
+        self.run_colour_terminal("xterm-256color")
+
+    def test_monochrome_vt100(self):
+        pane = self.open("vt100")
+        pane.wait_row(COUNT_ROW, "KEYS 0")
+        self.check_screen(pane)
+        styled = pane.styled()
+        self.assertEqual(self.cell(styled, 3, "BLINK"), {"blink": True, "bold": True})
+        self.assertEqual(self.cell(styled, 4, "BRIGHT"), {"bold": True})
+        self.assertEqual(self.cell(styled, 2, "REVERSE"), {"reverse": True})
+        self.assertEqual(self.cell(styled, 3, "UNDERLINE"), {"underline": True})
+        self.assertEqual(self.cell(styled, 4, "NORMAL"), {})
+        # vt100's description knows neither these keys nor Alt-PgDn; the
+        # sequences tmux sends still give the keys, and Alt-PgDn gives none
+        # (in particular no Esc).
+        self.check_keys(pane)
+        pane.send("M-NPage", "F2")
+        pane.wait_row(KEY_ROW, "KEY F2")
+        self.assertEqual(pane.rows()[COUNT_ROW].rstrip(), "KEYS %d" % (len(KEY_CASES) + 1))
+        pane.send("Escape")
+        self.assert_restored(pane, 0)
+
+    def test_small_window_then_resized_shows_border_then_sigterm(self):
+        pane = self.open("tmux-256color", 70, 20)
+        pane.wait_text("Agrande la ventana a 80x25 como mínimo")
+        pane.tmux("resize-window", "-x", "100", "-y", "30")
+        pane.wait_row(COUNT_ROW, "KEYS 0")
+        self.check_screen(pane)
+        self.assertNotIn("Agrande", pane.text())
+        styled = pane.styled()
+        self.assertEqual(styled[0][90][1].get("bg"), BLUE)  # right of the screen
+        self.assertEqual(styled[27][10][1].get("bg"), BLUE)  # below it
+        self.assertEqual(styled[0][10][1].get("bg"), 0)  # the screen itself
+        # Keys still work after the resize.
+        pane.send("C-NPage")
+        pane.wait_row(KEY_ROW, "KEY CtrlPgDn")
+        os.kill(pane.demo_pid(), signal.SIGTERM)
+        self.assert_restored(pane, 128 + signal.SIGTERM)
+
+    def test_sighup_restores_terminal(self):
+        pane = self.open("xterm-256color")
+        pane.wait_row(COUNT_ROW, "KEYS 0")
+        os.kill(pane.demo_pid(), signal.SIGHUP)
+        self.assert_restored(pane, 128 + signal.SIGHUP)
+
+
+if __name__ == "__main__":
+    if not os.access(BINARY, os.X_OK):
+        sys.exit("no condemo binary at %s" % BINARY)
+    unittest.main()
