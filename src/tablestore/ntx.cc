@@ -343,20 +343,23 @@ Status NtxIndex::Last(NtxEntry* out, bool* found) {
   return FindLast([](std::string_view, uint32_t) { return true; }, out, found);
 }
 
-Status NtxIndex::Next(const NtxEntry& from, NtxEntry* out, bool* found) {
+Status NtxIndex::Next(const NtxEntry& from_entry, NtxEntry* out, bool* found) {
+  const NtxEntry from = from_entry;  // `out` may be the same entry
   return FindFirst(
       [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) > 0; },
       out, found);
 }
 
-Status NtxIndex::Prev(const NtxEntry& from, NtxEntry* out, bool* found) {
+Status NtxIndex::Prev(const NtxEntry& from_entry, NtxEntry* out, bool* found) {
+  const NtxEntry from = from_entry;  // `out` may be the same entry
   return FindLast(
       [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) < 0; },
       out, found);
 }
 
-Status NtxIndex::LowerBound(std::string_view text, NtxEntry* out, bool* found) {
-  return FindFirst([text](std::string_view key, uint32_t) { return key.compare(text) >= 0; }, out,
+Status NtxIndex::LowerBound(std::string_view text_view, NtxEntry* out, bool* found) {
+  const std::string text(text_view);  // `out` may hold the text
+  return FindFirst([&text](std::string_view key, uint32_t) { return key.compare(text) >= 0; }, out,
                    found);
 }
 

@@ -40,7 +40,8 @@ class NtxIndex {
   // breaks the format on the way gives kIndexCorrupted.
   Status First(NtxEntry* out, bool* found);
   Status Last(NtxEntry* out, bool* found);
-  // The first entry after `from` (which need not be in the index).
+  // The first entry after `from` (which need not be in the index; `out` may
+  // be `from` itself).
   Status Next(const NtxEntry& from, NtxEntry* out, bool* found);
   // The last entry before `from`.
   Status Prev(const NtxEntry& from, NtxEntry* out, bool* found);
