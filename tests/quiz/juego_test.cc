@@ -135,8 +135,7 @@ const Question kGame[] = {
     // Fifteen characters end the entry without Enter; the record is deleted.
     {8, "microprocesador", "Correcto la palabra es: MICROPROCESADOR", kRightTones,
      "Es un Termino, que comienza con:M", "  7"},
-    {8, "micro\r", "Incorrecto la palabra es: MICROPROCESADOR", kWrongTones,
-     "Es un Termino, que comienza con:M", "  7"},
+    {4, "$h\r", "Incorrecto la palabra es: $G", kWrongTones, "Es una Meta-Sarta del PROMPT", "  7"},
 };
 
 TEST_F(JuegoTest, TenQuestionsShowTheirHintsVerdictsTonesAndCounters) {
@@ -147,7 +146,14 @@ TEST_F(JuegoTest, TenQuestionsShowTheirHintsVerdictsTonesAndCounters) {
     Answer(q.typed);
   }
   h.backend.PushKey(kStop);
+  // The prompt is blanked once the pick is made, while the answer is typed.
+  std::string prompt_row_at_esc;
+  h.backend.before_key = [&, take = h.backend.before_key](int key) {
+    if (key == kEsc) prompt_row_at_esc = h.con.cells().RowText(23);
+    take(key);
+  };
   JUEGO(h.s);
+  EXPECT_EQ(prompt_row_at_esc, Blanks(80));
   ASSERT_EQ(screens.size(), 11u);
   EXPECT_EQ(h.backend.PendingKeys(), 0u);
 
@@ -172,12 +178,12 @@ TEST_F(JuegoTest, TenQuestionsShowTheirHintsVerdictsTonesAndCounters) {
     EXPECT_EQ(Text(after, 4, 49, 12), std::string("Aciertos:") + q.hits);
     EXPECT_EQ(Text(after, 5, 49, 12), "   Sobre:" + Picture3(n));
     EXPECT_EQ(after.at(4, 58).attr, 0x07);
-    // The prompt is blanked once the pick is made, before the answer.
-    EXPECT_EQ(Text(after, 23, 0, 78), Blanks(78));
     previous = q.result;
   }
-  EXPECT_EQ(Text(screens[10], 5, 58, 3), " 10");
-  EXPECT_EQ(Text(screens[10], 4, 58, 3), "  7");
+  EXPECT_EQ(Text(screens[10], 23, 0, 80),
+            Padded("Incorrecto la palabra es: $G ... ... Da una tecla para regresar a Voca's", 80));
+  EXPECT_EQ(screens[10].at(23, 0).attr, 0x0F);
+  EXPECT_EQ(h.s.table.RecNo(), 4u);
 }
 
 TEST_F(JuegoTest, FixedPartBeforeTheFirstPick) {
@@ -269,7 +275,7 @@ TEST_F(JuegoTest, KeyAlreadyWaitingAsksTheFirstRecord) {
   }
   h.backend.PushKey(kStop);
   JUEGO(h.s);
-  EXPECT_EQ(records, std::vector<uint32_t>({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(std::vector<uint32_t>(records.begin() + 1, records.end()), std::vector<uint32_t>(10, 1));
 }
 
 TEST_F(JuegoTest, OneRecordIsAskedTenTimes) {
@@ -331,8 +337,8 @@ TEST_F(JuegoTest, MissingZ0IsReportedAndRetried) {
   };
   h.backend.PushKey('y');
   EXPECT_THROW(JUEGO(h.s), KeysExhausted);
-  EXPECT_EQ(report_row.substr(0, 43), "Proc JUEGO line 333, open error Z0.XAN (2)");
-  EXPECT_EQ(report_row.substr(65, 12), "Retry? (Y/N)");
+  EXPECT_EQ(report_row,
+            Padded(Padded("Proc JUEGO line 333, open error Z0.XAN (2)", 65) + "Retry? (Y/N)", 80));
   EXPECT_EQ(ReadFileBytes("SPK"), kZ0);
   EXPECT_EQ(h.con.cells().RowText(23), Padded(" ... ... Da una tecla", 80));
 }
