@@ -165,30 +165,27 @@ void CursesTerminal::BindExtendedKeys() {
 
 void CursesTerminal::Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) {
   if (restored_) return;
-  const bool changed = !shown_ || cells != wanted_ || border != wanted_border_ ||
+  const bool border_changed = border != wanted_border_;
+  const bool changed = !shown_ || border_changed || cells != wanted_ ||
                        cursor.row != wanted_cursor_.row || cursor.col != wanted_cursor_.col ||
                        cursor.visible != wanted_cursor_.visible;
   if (!changed) return;
-  const bool full = !shown_ || border != wanted_border_;
-  CellBuffer previous = wanted_;
+  if (shown_ && !too_small_) {
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kCols; ++c) {
+        if (cells.at(r, c) != wanted_.at(r, c)) PutCell(r, c, cells.at(r, c));
+      }
+    }
+    if (border_changed) PaintBorder(border);
+  }
   wanted_ = cells;
   wanted_cursor_ = cursor;
   wanted_border_ = border;
-  if (too_small_) return;
-  if (full) {
-    Paint(true);
-    return;
-  }
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
-      if (cells.at(r, c) != previous.at(r, c)) PutCell(r, c, cells.at(r, c));
-    }
-  }
-  Paint(false);
+  if (!too_small_) Paint(!shown_);
 }
 
 // Puts the wanted screen on the terminal: every cell and the border when
-// `full`, else only the cursor (the cells are in place already); then one
+// `full`, else only the cursor (changed cells are in place already); then one
 // update sends what differs from what the terminal shows.
 void CursesTerminal::Paint(bool full) {
   if (full) {

@@ -5,7 +5,8 @@ Runs condemo (a small demo of the console) inside tmux and reads the screen
 back with capture-pane: frames, shades and all 256 code page 437 glyphs,
 colours and attributes (capture-pane -e), keys decoded by name, the message
 for a window that is too small, the border colour beyond 80x25, and the
-terminal mode and screen given back on Esc, SIGTERM and SIGHUP.
+terminal mode and screen given back on Esc, SIGTERM, SIGHUP and an uncaught
+exception, with stderr kept off the screen.
 """
 
 import os
@@ -37,6 +38,7 @@ def glyph(byte):
 GLYPH_ROW = 8  # condemo's first row of glyphs, 64 to a row from column 8
 KEY_ROW = 14
 COUNT_ROW = 15
+MODE_ROW = 16
 BLUE = 4  # the border colour condemo sets, as a terminal colour number
 
 # (tmux key, name condemo shows); tmux sends each as a terminal would.
@@ -276,6 +278,40 @@ class TerminalDemo(unittest.TestCase):
         pane.wait_row(KEY_ROW, "KEY CtrlPgDn")
         os.kill(pane.demo_pid(), signal.SIGTERM)
         self.assert_restored(pane, 128 + signal.SIGTERM)
+
+    def test_stderr_kept_aside_and_uncaught_exception_restores_terminal(self):
+        pane = self.open("tmux-256color")
+        pane.wait_row(COUNT_ROW, "KEYS 0")
+        pane.send("C-w")
+        pane.wait_row(KEY_ROW, "KEY CtrlW")
+        self.assertNotIn("stderr", pane.text())
+        self.check_screen(pane)
+        pane.send("C-e")
+        self.assert_restored(pane, 128 + signal.SIGABRT)
+        text = pane.text()
+        self.assertIn("condemo: a line on stderr", text)
+        self.assertIn("condemo: uncaught", text)
+
+    def test_polling_sends_only_what_changed(self):
+        pane = self.open("tmux-256color")
+        pane.wait_row(COUNT_ROW, "KEYS 0")
+        pane.send("F9")
+        pane.wait_row(MODE_ROW, "MODE poll")
+        # From here the demo polls 70 times a second, putting the same screen
+        # out each time; the only bytes sent are those of the next key's name.
+        out = os.path.join(pane.dir.name, "out")
+        pane.tmux("pipe-pane", "-o", "cat > %s" % shlex.quote(out))
+        pane.send("x")
+        pane.wait_row(KEY_ROW, "KEY 'x' 120")
+        pane.wait_for("the output piped", lambda: os.path.exists(out) and b"120" in open(out, "rb").read())
+        pane.tmux("pipe-pane")
+        sent = open(out, "rb").read()
+        self.assertLess(len(sent), 100, sent)
+        self.assertNotIn(b"\x1b[2J", sent)
+        pane.send("F9")
+        pane.wait_row(MODE_ROW, "MODE wait")
+        pane.send("Escape")
+        self.assert_restored(pane, 0)
 
     def test_sighup_restores_terminal(self):
         pane = self.open("xterm-256color")

@@ -1,7 +1,11 @@
 // condemo: shows what the console puts on a real terminal (frames, shades,
 // colours, every code page 437 glyph) and names each key it reads.  Esc ends
-// it.  The terminal tests drive it.
+// it.  Ctrl-W writes a line to stderr and Ctrl-E dies of an uncaught
+// exception, to show that neither disturbs the screen or the terminal.  F9
+// switches between waiting for keys and polling for them at the display's
+// refresh rate, as the title animation does.  The terminal tests drive it.
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "console/colour.h"
@@ -15,6 +19,7 @@ constexpr int kGlyphRow = 8;
 constexpr int kGlyphsPerRow = 64;
 constexpr int kKeyRow = 14;
 constexpr int kCountRow = 15;
+constexpr int kModeRow = 16;
 constexpr int kLabelWidth = 30;
 
 // A colour entry's attribute; the entries below are all valid.
@@ -48,19 +53,33 @@ void DrawSamples(voca::Console& con) {
   }
   con.Say(kKeyRow, 0, Padded("KEY -"));
   con.Say(kCountRow, 0, Padded("KEYS 0"));
+  con.Say(kModeRow, 0, Padded("MODE wait"));
   con.Say(17, 0, "Pulse teclas; Esc termina.");
 }
 
 [[noreturn]] void Run(voca::Console& con) {
   DrawSamples(con);
   long count = 0;
+  bool polling = false;
   for (;;) {
     con.SetPos(kKeyRow, kLabelWidth);
-    int key = con.WaitKeyTimed(nullptr);
+    int key = voca::kNoKey;
+    if (polling) {
+      // Every poll puts the unchanged screen out again: nothing must be sent.
+      while ((key = con.Inkey()) == voca::kNoKey) con.WaitRefresh();
+    } else {
+      key = con.WaitKeyTimed(nullptr);
+    }
     ++count;
     con.Say(kKeyRow, 0, Padded("KEY " + voca::KeyName(key)));
     con.Say(kCountRow, 0, Padded("KEYS " + std::to_string(count)));
     if (key == voca::kEsc) con.EndProgramWith(0, {"condemo: fin"});
+    if (key == voca::kF9) {
+      polling = !polling;
+      con.Say(kModeRow, 0, Padded(polling ? "MODE poll" : "MODE wait"));
+    }
+    if (key == voca::kCtrlW) std::fprintf(stderr, "condemo: a line on stderr\n");
+    if (key == voca::kCtrlE) throw std::runtime_error("condemo: uncaught");
   }
 }
 
