@@ -125,14 +125,9 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
   uint32_t field_offset = kFlagSize;
   uint32_t pos = kHeaderFixedSize;
   for (;; pos += kDescriptorSize) {
-    if (pos >= header_length_) {
-      return Status::TableCorrupted("no field descriptor terminator 0x0D within the header length " +
-                                    std::to_string(header_length_));
-    }
-    if (GetU8(header, pos) == kDescriptorEnd) break;
+    if (pos < header_length_ && GetU8(header, pos) == kDescriptorEnd) break;
     if (pos + kDescriptorSize > header_length_) {
-      return Status::TableCorrupted("field descriptor at " + std::to_string(pos) +
-                                    " runs past the header length " +
+      return Status::TableCorrupted("no field descriptor terminator 0x0D within the header length " +
                                     std::to_string(header_length_));
     }
     DbfField field;
