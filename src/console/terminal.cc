@@ -22,6 +22,7 @@
 #include "console/terminal_style.h"
 
 namespace voca {
+namespace {
 
 // The time one iteration of an empty counting loop took on the machine the
 // program's pauses were written for.
@@ -32,8 +33,6 @@ constexpr int kEscDelayMs = 25;
 
 // The display's refresh rate, for the waits for its retrace.
 constexpr int kRefreshHertz = 70;
-
-namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -101,7 +100,7 @@ class CursesTerminal final : public TerminalBackend {
   attr_t AttrsFor(const TextStyle& style) const;
 
   SCREEN* screen_;
-  DisplayKind kind_;
+  DisplayKind kind_ = DisplayKind::kMonochrome;
   KeyDecoder decoder_;
   std::vector<int> keys_;  // decoded, not yet taken
   std::unique_ptr<Speaker> speaker_;

@@ -53,6 +53,14 @@ KEY_CASES = [
 ]
 
 
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return b""
+
+
 def parse_styles(capture):
     """Splits `capture-pane -e` output into rows of (char, style) cells.
 
@@ -262,7 +270,7 @@ class TerminalDemo(unittest.TestCase):
         pane.send("Escape")
         self.assert_restored(pane, 0)
 
-    def test_small_window_then_resized_shows_border_then_sigterm(self):
+    def test_small_window_waits_for_resize_border_beyond_screen_sigterm_restores(self):
         pane = self.open("tmux-256color", 70, 20)
         pane.wait_text("Agrande la ventana a 80x25 como mínimo")
         pane.tmux("resize-window", "-x", "100", "-y", "30")
@@ -276,6 +284,12 @@ class TerminalDemo(unittest.TestCase):
         # Keys still work after the resize.
         pane.send("C-NPage")
         pane.wait_row(KEY_ROW, "KEY CtrlPgDn")
+        # Too small again while running, then back to the exact size.
+        pane.tmux("resize-window", "-x", "79", "-y", "25")
+        pane.wait_text("Agrande la ventana")
+        pane.tmux("resize-window", "-x", "80", "-y", "25")
+        pane.wait_row(KEY_ROW, "KEY CtrlPgDn")
+        self.check_screen(pane)
         os.kill(pane.demo_pid(), signal.SIGTERM)
         self.assert_restored(pane, 128 + signal.SIGTERM)
 
@@ -303,9 +317,9 @@ class TerminalDemo(unittest.TestCase):
         pane.tmux("pipe-pane", "-o", "cat > %s" % shlex.quote(out))
         pane.send("x")
         pane.wait_row(KEY_ROW, "KEY 'x' 120")
-        pane.wait_for("the output piped", lambda: os.path.exists(out) and b"120" in open(out, "rb").read())
+        pane.wait_for("the output piped", lambda: b"120" in read_bytes(out))
         pane.tmux("pipe-pane")
-        sent = open(out, "rb").read()
+        sent = read_bytes(out)
         self.assertLess(len(sent), 100, sent)
         self.assertNotIn(b"\x1b[2J", sent)
         pane.send("F9")
