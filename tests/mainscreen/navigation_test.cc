@@ -115,6 +115,41 @@ TEST_F(MainScreenTest, MenuStartsOnTheLastChoice) {
   EXPECT_EQ(h.CardName(), "ATTRIB");  // the help screens left the table alone
 }
 
+TEST_F(MainScreenTest, AfterTheQuizTheCardShowsItsLastTermAndTheBarStaysOnJuego) {
+  testing::WriteFileBytes("Z0.XAN", "z0");
+  h.backend.PushKey('J');
+  for (int q = 1; q <= 10; ++q) {
+    // The pick stops after 2 microseconds on the tenth question: record 3.
+    h.backend.PushKeyAfter('x', std::chrono::microseconds(q == 10 ? 2 : 0));
+    h.backend.PushKey(kEsc);  // an empty answer
+  }
+  h.backend.PushKey(' ');  // the final key
+  Run({});
+  EXPECT_EQ(h.CardName(), "COPY");
+  EXPECT_EQ(Highlighted(h), 71);
+  EXPECT_FALSE(h.con.Scoreboard());
+  EXPECT_EQ(h.Chars(1, 4, 11), "MARLIN SOFT");  // drawn again from its layout
+}
+
+TEST_F(MainScreenTest, AfterTheAboutPagesTheBarStaysOnMarlin) {
+  testing::WriteFileBytes("Z0.XAN", "z0");
+  Run({'A', 'M', kEnter, kEsc, 'x'});
+  EXPECT_EQ(h.CardName(), "BIT");
+  EXPECT_EQ(Highlighted(h), 41);
+  EXPECT_EQ(testing::ReadFileBytes("SPK"), "z0");
+}
+
+TEST_F(MainScreenTest, CursorStaysOnAfterTheFirstHelpSheet) {
+  testing::WriteFileBytes("Voca1.xan", "Letras\r\n");
+  Run({});
+  EXPECT_FALSE(h.con.CursorVisible());  // hidden as the title left it
+  Run({'H', 'L', kEsc});
+  EXPECT_TRUE(h.con.CursorVisible());
+  Run({'A', 'B', 'D', kEnter});
+  EXPECT_TRUE(h.con.CursorVisible());
+  EXPECT_EQ(h.CardName(), "DIR");
+}
+
 TEST_F(MainScreenTest, MenuWrapsBothWays) {
   Run({kLeft});
   EXPECT_EQ(Highlighted(h), 71);  // from " Adelantar " to " Juego "

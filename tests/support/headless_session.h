@@ -17,6 +17,7 @@ struct HeadlessSession {
 
   // The console switches and the open table as the start-up leaves them.
   void StartLikeVocas() {
+    con.CursorOff();  // as the title leaves it
     con.SetMessageRow(23);
     con.SetScoreboard(false);
     con.SetWrap(true);
