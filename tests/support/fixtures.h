@@ -9,8 +9,8 @@ namespace voca::testing {
 // One row of the term table; texts are code page 437 bytes, padded or cut to
 // the field widths when written.  Empty code fields are written as blanks.
 struct FixtureTerm {
-  std::string name, purpose, purpose1;
-  std::string dos, sig, info, leng, lb, lco, lc, ld, lp;
+  std::string name{}, purpose{}, purpose1{};
+  std::string dos{}, sig{}, info{}, leng{}, lb{}, lco{}, lc{}, ld{}, lp{};
   bool deleted = false;
 };
 

@@ -159,8 +159,11 @@ TEST(Corruption, PatchedFilesGiveTheirPreciseFailure) {
     EXPECT_EQ(status.code, c.code) << status.detail;
     EXPECT_NE(status.detail.find(c.detail), std::string::npos) << status.detail;
     EXPECT_EQ(last_rec, c.last_rec);
-    if (c.code == C::kTableCorrupted) EXPECT_EQ(status.name, "VOCA.DBF");
-    if (c.code == C::kIndexCorrupted) EXPECT_EQ(status.name, "XAN_TER.NTX");
+    if (c.code == C::kTableCorrupted) {
+      EXPECT_EQ(status.name, "VOCA.DBF");
+    } else if (c.code == C::kIndexCorrupted) {
+      EXPECT_EQ(status.name, "XAN_TER.NTX");
+    }
   }
 }
 

@@ -1,0 +1,85 @@
+// Rebuilding an index replaces the old file only once the new one is whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "tablestore/file_limit.h"
+#include "tablestore/table.h"
+
+namespace voca {
+namespace {
+
+using testing::FixtureTerm;
+using testing::TempDir;
+
+std::vector<FixtureTerm> Terms(int n, const std::string& prefix) {
+  std::vector<FixtureTerm> rows(n);
+  for (int i = 0; i < n; ++i) rows[i].name = prefix + std::to_string(n - i);
+  return rows;
+}
+
+std::set<std::string> FolderEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+class RebuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::WriteTermFiles(".", Terms(50, "OLD"));
+    old_index_ = testing::ReadFileBytes("XAN_TER.NTX");
+    // A larger table whose index would differ.
+    testing::WriteTermTable("VOCA.DBF", Terms(400, "NEW"));
+  }
+  TempDir dir_;
+  std::string old_index_;
+};
+
+TEST_F(RebuildTest, BuildThatRunsOutOfSpaceLeavesTheOldIndexAndNoTemporaryFile) {
+  const int result = testing::RunWithFileLimit(4096, [] {
+    Table table;
+    if (!table.Use("VOCA").ok()) return 10;
+    Status status = table.IndexOn("NAME", "XAN_TER");
+    if (status.code != StatusCode::kDiskFull) return 11;
+    if (status.name != "XAN_TER.NTX") return 12;
+    return 0;
+  });
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(testing::ReadFileBytes("XAN_TER.NTX"), old_index_);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"VOCA.DBF", "XAN_TER.NTX"}));
+}
+
+TEST_F(RebuildTest, BuildThatCannotCreateItsFileIsAnOpenError) {
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  Status status = table.IndexOn("NAME", "NODIR/XAN_TER");
+  EXPECT_EQ(status.code, StatusCode::kOpenError);
+  EXPECT_EQ(status.name, "NODIR/XAN_TER.NTX");
+  EXPECT_EQ(status.os_error, 2);
+  EXPECT_EQ(testing::ReadFileBytes("XAN_TER.NTX"), old_index_);
+}
+
+TEST_F(RebuildTest, SuccessfulBuildReplacesTheIndexWhileTheOldOneIsOpen) {
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  ASSERT_TRUE(table.SetIndex("XAN_TER").ok());  // stale, but sound
+  ASSERT_TRUE(table.IndexOn("NAME", "XAN_TER").ok());
+  EXPECT_NE(testing::ReadFileBytes("XAN_TER.NTX"), old_index_);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"VOCA.DBF", "XAN_TER.NTX"}));
+  std::string name;
+  ASSERT_TRUE(table.Field("NAME", &name).ok());
+  EXPECT_EQ(name.substr(0, 4), "NEW1");
+  uint32_t seen = 0;
+  for (; !table.Eof(); ++seen) ASSERT_TRUE(table.Skip(1).ok());
+  EXPECT_EQ(seen, 400u);
+}
+
+}  // namespace
+}  // namespace voca
