@@ -1,0 +1,91 @@
+// The term record: reading a row, the code tests and the kind labels.
+#include "termtable/term_record.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+#include "tablestore/dbf_writer.h"
+
+namespace voca {
+namespace {
+
+using testing::TempDir;
+
+TEST(TermRecord, ReadsEveryFieldAtFullWidthAndBlanksOnThePhantom) {
+  TempDir dir;
+  testing::WriteTermFiles(".", {{.name = "DIR", .purpose = "Lista los archivos",
+                                 .purpose1 = "de un directorio", .dos = "2", .sig = "1",
+                                 .info = "1", .leng = "1", .lb = "1", .lco = "0", .lc = "1",
+                                 .ld = "1", .lp = "1"}});
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  TermRecord term;
+  ASSERT_TRUE(ReadTerm(table, &term).ok());
+  EXPECT_EQ(term.NAME, "DIR" + std::string(15, ' '));
+  EXPECT_EQ(term.PURPOSE, "Lista los archivos" + std::string(24, ' '));
+  EXPECT_EQ(term.PURPOSE1.size(), 42u);
+  EXPECT_EQ(term.DOS + term.SIG + term.INFO + term.LENG + term.LB + term.LCO + term.LC + term.LD +
+                term.LP,
+            "211110111");
+  ASSERT_TRUE(table.Skip(1).ok());
+  ASSERT_TRUE(ReadTerm(table, &term).ok());
+  EXPECT_EQ(term.NAME, std::string(18, ' '));
+  EXPECT_EQ(term.SIG, " ");
+}
+
+TEST(TermRecord, MissingFieldIsUndefined) {
+  TempDir dir;
+  ASSERT_TRUE(WriteDbf("VOCA.DBF", "VOCA.DBF", {{"NAME", 'C', 18, 0}, {"PURPOSE", 'C', 42, 0}},
+                       {{{"DIR", "x"}, false}})
+                  .ok());
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  TermRecord term;
+  Status status = ReadTerm(table, &term);
+  EXPECT_EQ(status.code, StatusCode::kUndefinedField);
+  EXPECT_EQ(status.name, "PURPOSE1");
+}
+
+TEST(TermRecord, CodeTestsLookAtTheFirstCharacter) {
+  const struct {
+    std::string field;
+    char value;
+    bool is, not_blank;
+  } cases[] = {
+      {"1", '1', true, true}, {"12", '1', true, true}, {"2", '1', false, true},
+      {" ", '1', false, false}, {" 1", '1', false, false}, {"0", '0', true, true},
+      {"", '1', false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("[" + c.field + "]");
+    EXPECT_EQ(CodeIs(c.field, c.value), c.is);
+    EXPECT_EQ(CodeNotBlank(c.field), c.not_blank);
+  }
+}
+
+TEST(TermRecord, KindLabels) {
+  const struct {
+    std::string sig;
+    std::string label;
+  } cases[] = {
+      {"1", "(Abreviatura)"}, {"2", "(Sigla)"}, {"3", "(Simbolo)"}, {"4", "(Meta-Sarta)"},
+      {"5", "(Tecla)"},       {" ", ""},        {"6", ""},          {"0", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KindLabel(c.sig), c.label) << "[" << c.sig << "]";
+}
+
+TEST(TermRecord, UpperAZChangesOnlyAToZ) {
+  // 0xA4 is n with tilde, 0x82 e acute, 0x81 u umlaut in code page 437.
+  EXPECT_EQ(UpperAZ("dir \xA4" "and\x82" "z\x81{}@"), "DIR \xA4" "AND\x82" "Z\x81{}@");
+}
+
+TEST(TermRecord, TrimRemovesOuterBlanksOnly) {
+  EXPECT_EQ(Trim("  DIR  "), "DIR");
+  EXPECT_EQ(Trim("A B"), "A B");
+  EXPECT_EQ(Trim("     "), "");
+  EXPECT_EQ(Trim("\tA\t"), "\tA\t");
+}
+
+}  // namespace
+}  // namespace voca
