@@ -1,0 +1,574 @@
+"""Drives the real voca binary in a real terminal: tmux at 80x25.
+
+Each Voca object is one tmux server of its own (a private socket name, no
+configuration file) with one pane that runs voca in a fresh temporary copy of
+a data folder, under a shell that records `stty -a` before and after and the
+program's exit status.  Tests type with send-keys, read the screen with
+capture-pane (-e for colours and attributes) and poll for the screen they
+expect instead of sleeping.  The server and the folder are removed when the
+object is closed, also when a test fails; closing also checks that the
+program left VOCA.DBF byte for byte as it was.
+"""
+
+import itertools
+import os
+import re
+import shlex
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+
+BINARY_DIR = os.environ.get("VOCA_BINARY_DIR", "build")
+SOURCE_DIR = os.environ.get(
+    "VOCA_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+VOCA = os.path.join(BINARY_DIR, "voca")
+VOCADB = os.path.join(BINARY_DIR, "vocadb")
+SAMPLE_DATA = os.path.join(BINARY_DIR, "voca-data")
+SAMPLE_FILES = ["VOCA.DBF", "XAN_TER.NTX", "Z0.XAN"] + ["Voca%d.xan" % n for n in range(1, 7)]
+
+POLL = 0.05            # seconds between two looks at the screen
+TIMEOUT = 20.0         # for a screen that follows a key
+TITLE_TIMEOUT = 40.0   # for the title to end (about 10 s with no key)
+
+MAIN_MENU_ROW = 21
+MESSAGE_ROW = 23
+
+_counter = itertools.count()
+
+
+# ---------------------------------------------------------------------------
+# The term table: a dBASE III file written here, so that a test can put any
+# bytes into the terms (ESC included) and know the data it browses.
+#
+# Header (32 bytes):
+#   OFFSET  SIZE  DESCRIPTION
+#   0       1     version 0x03
+#   1       3     date of last update YY MM DD
+#   4       4     record count
+#   8       2     header length (32 + 32 * fields + 1)
+#   10      2     record length (1 + the field widths)
+#   12      17    reserved (zero)
+#   29      1     code page mark 0x01 (437)
+#   30      2     reserved (zero)
+# Field descriptor (32 bytes): name (11, NUL-padded), type 'C' at 11,
+#   width at 16, decimals at 17, the rest zero.  0x0D ends the descriptors.
+# Records: a flag byte (' ' live, '*' deleted) and the fields, blank-padded;
+#   0x1A ends the file.
+# ---------------------------------------------------------------------------
+
+DBF_VERSION = 0x03
+DBF_HEADER_SIZE = 32
+DBF_DESCRIPTOR_SIZE = 32
+DBF_CODE_PAGE_OFFSET = 29
+DBF_CODE_PAGE_437 = 0x01
+DBF_DESCRIPTOR_END = b"\x0d"
+DBF_FILE_END = b"\x1a"
+DESC_TYPE_OFFSET = 11
+DESC_WIDTH_OFFSET = 16
+
+TERM_FIELDS = [("NAME", 18), ("PURPOSE", 42), ("PURPOSE1", 42)] + [
+    (code, 1) for code in ("DOS", "SIG", "INFO", "LENG", "LB", "LCO", "LC", "LD", "LP")]
+CODE_FIELDS = [name for name, width in TERM_FIELDS if width == 1]
+
+
+def cp437(text):
+    """Code page 437 bytes of a text (bytes pass unchanged)."""
+    return text if isinstance(text, bytes) else text.encode("cp437")
+
+
+def dbf_bytes(rows, fields=TERM_FIELDS):
+    """A dBASE III table of character fields.  Each row is a dict from field
+    name to text or bytes (missing fields blank); a key "deleted" marks it."""
+    record_size = 1 + sum(width for _, width in fields)
+    header_size = DBF_HEADER_SIZE + DBF_DESCRIPTOR_SIZE * len(fields) + 1
+    header = bytearray(DBF_HEADER_SIZE)
+    header[0] = DBF_VERSION
+    header[1:4] = bytes([124, 1, 1])
+    struct.pack_into("<IHH", header, 4, len(rows), header_size, record_size)
+    header[DBF_CODE_PAGE_OFFSET] = DBF_CODE_PAGE_437
+    out = bytearray(header)
+    for name, width in fields:
+        desc = bytearray(DBF_DESCRIPTOR_SIZE)
+        desc[0:len(name)] = name.encode("ascii")
+        desc[DESC_TYPE_OFFSET] = ord("C")
+        desc[DESC_WIDTH_OFFSET] = width
+        out += desc
+    out += DBF_DESCRIPTOR_END
+    for row in rows:
+        out += b"*" if row.get("deleted") else b" "
+        for name, width in fields:
+            value = cp437(row.get(name, b""))[:width]
+            out += value.ljust(width, b" ")
+    out += DBF_FILE_END
+    return bytes(out)
+
+
+def read_dbf(data):
+    """The records of a dBASE III table of character fields, in file order:
+    dicts from field name to bytes, plus "recno" and "deleted"."""
+    count, header_size, record_size = struct.unpack_from("<IHH", data, 4)
+    fields = []
+    offset = DBF_HEADER_SIZE
+    while data[offset:offset + 1] != DBF_DESCRIPTOR_END:
+        desc = data[offset:offset + DBF_DESCRIPTOR_SIZE]
+        fields.append((desc[:11].split(b"\0")[0].decode("ascii"), desc[DESC_WIDTH_OFFSET]))
+        offset += DBF_DESCRIPTOR_SIZE
+    records = []
+    for n in range(count):
+        start = header_size + n * record_size
+        record = {"recno": n + 1, "deleted": data[start:start + 1] == b"*"}
+        pos = start + 1
+        for name, width in fields:
+            record[name] = data[pos:pos + width]
+            pos += width
+        records.append(record)
+    return records
+
+
+def index_order(records):
+    """The records as the term index orders them: by the bytes of NAME,
+    equal names by record number."""
+    return sorted(records, key=lambda r: (r["NAME"], r["recno"]))
+
+
+def tsv_terms():
+    """The dictionary's terms from data/terms.tsv, as rows for dbf_bytes."""
+    path = os.path.join(SOURCE_DIR, "data", "terms.tsv")
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    names = lines[0].split("\t")
+    return [dict(zip(names, line.split("\t"))) for line in lines[1:] if line]
+
+
+def sample_folder():
+    """The sample data folder of the build, or None while it is not made."""
+    if all(os.path.exists(os.path.join(SAMPLE_DATA, name)) for name in SAMPLE_FILES):
+        return SAMPLE_DATA
+    return None
+
+
+# ---------------------------------------------------------------------------
+# Screen captures.
+# ---------------------------------------------------------------------------
+
+# Glyphs of code page 437's control codes 0..31 (0 shows as a blank) and 127.
+CONTROL_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+
+
+def glyphs(data):
+    """What code page 437 bytes look like on the screen."""
+    out = []
+    for b in cp437(data):
+        if b < 32:
+            out.append(CONTROL_GLYPHS[b])
+        elif b == 127:
+            out.append("⌂")
+        else:
+            out.append(bytes([b]).decode("cp437"))
+    return "".join(out)
+
+
+def parse_styles(capture):
+    """Splits `capture-pane -e` output into rows of (char, style) cells.  The
+    escapes of a capture carry over from line to line, so the whole text is
+    read as one stream."""
+    style = {}
+    rows = [[]]
+    for token in re.finditer(r"\x1b\[([0-9;:]*)m|\x1b[^\[]|(\n)|(.)", capture, re.S):
+        if token.group(2):
+            rows.append([])
+        elif token.group(3) is not None:
+            rows[-1].append((token.group(3), dict(style)))
+        elif token.group(1) is not None:
+            _apply_sgr(style, token.group(1))
+    return rows
+
+
+_SGR_FLAGS = {1: "bold", 4: "underline", 5: "blink", 7: "reverse"}
+_SGR_OFF = {22: "bold", 24: "underline", 25: "blink", 27: "reverse"}
+
+
+def _apply_sgr(style, params):
+    codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            style.clear()
+        elif c in _SGR_FLAGS:
+            style[_SGR_FLAGS[c]] = True
+        elif c in _SGR_OFF:
+            style.pop(_SGR_OFF[c], None)
+        elif 30 <= c <= 37:
+            style["fg"] = c - 30
+        elif 90 <= c <= 97:
+            style["fg"] = c - 90 + 8
+        elif 40 <= c <= 47:
+            style["bg"] = c - 40
+        elif 100 <= c <= 107:
+            style["bg"] = c - 100 + 8
+        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            style["fg" if c == 38 else "bg"] = codes[i + 2]
+            i += 2
+        elif c == 39:
+            style.pop("fg", None)
+        elif c == 49:
+            style.pop("bg", None)
+        i += 1
+
+
+def stty_settings(text):
+    """`stty -a` output without the window size, which a resize changes."""
+    return re.sub(r"rows \d+; columns \d+;", "", text).split()
+
+
+# ---------------------------------------------------------------------------
+# The main screen.
+# ---------------------------------------------------------------------------
+
+MARK = "▓"
+PLACEHOLDER = "░"
+KIND_LABELS = {b"1": "(Abreviatura)", b"2": "(Sigla)", b"3": "(Simbolo)",
+               b"4": "(Meta-Sarta)", b"5": "(Tecla)"}
+
+# (row, column, test on the record) of the card's 13 marks.
+MARKS = [
+    (3, 47, lambda r: r["DOS"][:1] not in (b"", b" ")),
+    (3, 56, lambda r: r["DOS"][:1] == b"2"),
+    (4, 56, lambda r: r["DOS"][:1] == b"3"),
+    (6, 47, lambda r: r["INFO"][:1] == b"1"),
+    (8, 47, lambda r: r["LENG"][:1] == b"1"),
+    (8, 59, lambda r: r["LB"][:1] == b"1"),
+    (9, 59, lambda r: r["LCO"][:1] == b"1"),
+    (10, 59, lambda r: r["LC"][:1] == b"1"),
+    (11, 59, lambda r: r["LD"][:1] == b"1"),
+    (12, 59, lambda r: r["LP"][:1] == b"1"),
+    (14, 47, lambda r: r["INFO"][:1] not in (b"", b" ")),
+    (14, 61, lambda r: r["INFO"][:1] == b"0"),
+    (15, 61, lambda r: r["INFO"][:1] == b"1"),
+]
+
+# The main menu's entries: (key letter, column, prompt, message).
+MAIN_MENU = [
+    ("A", 10, " Adelantar ", "Adelanta una ficha del diccionario ( A -> Z )"),
+    ("R", 21, " Retroceder ", "Retrocede una ficha en la base de terminos ( Z -> A )"),
+    ("B", 33, " Buscar ", "Busca un termino del diccionario"),
+    ("M", 41, " Marlin ", "Algunos datos del Voca's"),
+    ("S", 49, " Salir ", "Ir de regreso al D.O.S."),
+    ("H", 56, " Hoja de ayuda ", "Cuatro hojas de ayuda y Utilidades del sistema"),
+    ("J", 71, " Juego ", "Ir al juego de ejercicios"),
+]
+
+PHANTOM = dict({name: b" " * width for name, width in TERM_FIELDS}, recno=0, deleted=False)
+
+
+def expected_card(record):
+    """(row, column, text) of every part of the card of `record` (a dict of
+    field bytes as read_dbf gives them)."""
+    name = record["NAME"]
+    first = name[:1] or b" "
+    kind = KIND_LABELS.get(record["SIG"][:1], "")
+    parts = [
+        (3, 2, glyphs(name)),
+        (3, 20, kind.ljust(15)),
+        (6, 2, glyphs(record["PURPOSE"])),
+        (7, 2, glyphs(record["PURPOSE1"])),
+        (11, 2, "Letra: " + glyphs(first)),
+        (11, 22, "Cod. ASCII" + str(first[0]).rjust(10)),
+    ]
+    for row, col, test in MARKS:
+        parts.append((row, col, MARK if test(record) else PLACEHOLDER))
+    return parts
+
+
+def card_differences(rows, record):
+    """What differs between the screen's rows and the card of `record`."""
+    out = []
+    for row, col, text in expected_card(record):
+        shown = rows[row][col:col + len(text)]
+        if shown != text:
+            out.append("(%d,%d) shows %r, expected %r" % (row, col, shown, text))
+    return out
+
+
+def card_name(rows):
+    """The term on the card, without its trailing blanks."""
+    return rows[3][2:20].rstrip()
+
+
+# ---------------------------------------------------------------------------
+# One program in one terminal.
+# ---------------------------------------------------------------------------
+
+class Voca:
+    """voca running in a tmux pane of its own.
+
+    `files` maps file names to bytes for the data folder; `source` is a
+    folder to copy first (the sample data by default, when it exists).  The
+    program starts at once."""
+
+    def __init__(self, files=None, source="sample", term="tmux-256color",
+                 width=80, height=25, program=VOCA):
+        self.dir = tempfile.mkdtemp(prefix="voca-e2e-")
+        self.data = os.path.join(self.dir, "data")
+        self.meta = os.path.join(self.dir, "meta")
+        os.mkdir(self.meta)
+        if source == "sample":
+            source = sample_folder()
+        if source:
+            shutil.copytree(source, self.data)
+        else:
+            os.mkdir(self.data)
+        for name, content in (files or {}).items():
+            path = os.path.join(self.data, name)
+            if content is None:
+                if os.path.exists(path):
+                    os.remove(path)
+                continue
+            with open(path, "wb") as f:
+                f.write(content)
+        self.table_before = self.file_bytes("VOCA.DBF")
+        self.socket = "voca-e2e-%d-%d-%s" % (os.getpid(), next(_counter),
+                                             os.path.basename(self.dir)[-8:])
+        self.env = {k: v for k, v in os.environ.items()
+                    if not k.startswith("LC_") and k not in ("TMUX", "TMUX_PANE")}
+        self.env["LANG"] = "C.UTF-8"
+        m = shlex.quote(self.meta)
+        script = (
+            "cd %s && stty -a > %s/stty-before; %s; rc=$?; stty -a > %s/stty-after; "
+            "echo $rc > %s/rc.tmp; mv %s/rc.tmp %s/rc; exec sleep 3600"
+            % (shlex.quote(self.data), m, shlex.quote(os.path.abspath(program)), m, m, m, m))
+        command = "env TERM=%s LANG=C.UTF-8 sh -c %s" % (shlex.quote(term), shlex.quote(script))
+        self.alive = True
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+
+    def records(self):
+        """The term table's records in file order, as the test started."""
+        return read_dbf(self.table_before)
+
+    def ordered(self):
+        """The term table's records in index order."""
+        return index_order(self.records())
+
+    # -- tmux --------------------------------------------------------------
+
+    def tmux(self, *args):
+        result = subprocess.run(
+            ["tmux", "-u", "-f", "/dev/null", "-L", self.socket] + list(args),
+            env=self.env, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise AssertionError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        """Ends the tmux server and removes the folder; then checks that the
+        term table is as it was."""
+        if not self.alive:
+            return
+        self.alive = False
+        try:
+            table_after = self.file_bytes("VOCA.DBF")
+        finally:
+            subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
+                           capture_output=True)
+            shutil.rmtree(self.dir, ignore_errors=True)
+        if table_after != self.table_before:
+            raise AssertionError("the program changed VOCA.DBF")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    # -- reading the screen -----------------------------------------------
+
+    def text(self):
+        return self.tmux("capture-pane", "-p")
+
+    def rows(self):
+        """The 25 (or more) rows of the pane, each padded to its width."""
+        lines = self.text().split("\n")
+        width = int(self.flag("pane_width"))
+        height = int(self.flag("pane_height"))
+        lines = (lines + [""] * height)[:height]
+        return [line.ljust(width) for line in lines]
+
+    def row(self, r):
+        return self.rows()[r]
+
+    def styled(self):
+        """Rows of (char, style) cells, styles as dicts of fg, bg, bold,
+        blink, reverse, underline."""
+        return parse_styles(self.tmux("capture-pane", "-p", "-e", "-N"))
+
+    def style_at(self, row, col):
+        cells = self.styled()[row]
+        return cells[col][1] if col < len(cells) else {}
+
+    def flag(self, name):
+        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+
+    def cursor(self):
+        """(row, column, visible) of the pane's cursor."""
+        row, col, shown = self.flag("cursor_y},#{cursor_x},#{cursor_flag").split(",")
+        return int(row), int(col), shown == "1"
+
+    def screen_dump(self):
+        return "\n".join("%2d|%s|" % (i, line) for i, line in enumerate(self.rows()))
+
+    # -- typing --------------------------------------------------------------
+
+    def send(self, *keys):
+        """Keys by tmux name ("Enter", "Escape", "Left", "NPage", "C-NPage")
+        or single characters."""
+        self.tmux("send-keys", *keys)
+
+    def type(self, text):
+        """Characters as typed, UTF-8 on the wire."""
+        self.tmux("send-keys", "-l", text)
+
+    # -- waiting -----------------------------------------------------------
+
+    def wait_for(self, what, predicate, timeout=TIMEOUT):
+        """Polls until predicate() is true; fails with the screen shown."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                if predicate():
+                    return
+            except (IndexError, ValueError):
+                pass
+            if time.monotonic() > deadline:
+                break
+            time.sleep(POLL)
+        raise AssertionError("timed out after %.0f s waiting for %s; screen:\n%s"
+                             % (timeout, what, self.screen_dump() if self.alive else ""))
+
+    def wait_text(self, text, timeout=TIMEOUT):
+        self.wait_for(repr(text), lambda: text in self.text(), timeout)
+
+    def wait_row(self, row, text, col=0, timeout=TIMEOUT):
+        """Waits for `text` to stand on `row` from column `col`."""
+        self.wait_for("row %d col %d to read %r" % (row, col, text),
+                      lambda: self.row(row)[col:col + len(text)] == text, timeout)
+
+    def wait_main(self, timeout=TITLE_TIMEOUT):
+        """Waits for the main screen with its menu."""
+        self.wait_for("the main screen", self.on_main, timeout)
+
+    def on_main(self):
+        rows = self.rows()
+        return (rows[MAIN_MENU_ROW].startswith("│COMANDOS: Adelantar")
+                and "Juego" in rows[MAIN_MENU_ROW] and "Letra:" in rows[11])
+
+    def wait_card(self, record, timeout=TIMEOUT):
+        """Waits for the main screen to show the card of `record`, its menu
+        running again."""
+        def shown():
+            rows = self.rows()
+            return self.on_main() and not card_differences(rows, record)
+        try:
+            self.wait_for("the card of %r" % record["NAME"], shown, timeout)
+        except AssertionError:
+            rows = self.rows()
+            raise AssertionError("card of %r not shown: %s\n%s" % (
+                record["NAME"], "; ".join(card_differences(rows, record)), self.screen_dump()))
+
+    def wait_title_running(self):
+        """Waits for the first band of the title to be on the screen."""
+        self.wait_for("the title", lambda: "─" in self.row(1) or "▀" in self.row(1))
+
+    def wait_exit(self, timeout=TIMEOUT):
+        """Waits for the program to end; gives its exit status."""
+        path = os.path.join(self.meta, "rc")
+        self.wait_for("the program to end", lambda: os.path.exists(path), timeout)
+        with open(path) as f:
+            return int(f.read().strip())
+
+    def running(self):
+        return not os.path.exists(os.path.join(self.meta, "rc"))
+
+    # -- files and process ---------------------------------------------------
+
+    def file_bytes(self, name):
+        path = os.path.join(self.data, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def path(self, name):
+        return os.path.join(self.data, name)
+
+    def stty(self, which):
+        with open(os.path.join(self.meta, "stty-" + which)) as f:
+            return f.read()
+
+    def pid(self):
+        """The process id of the running voca."""
+        shell = int(self.flag("pane_pid"))
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            if ppid == shell and name == "voca":
+                return int(entry)
+        raise AssertionError("voca is not running")
+
+    def signal(self, signum):
+        os.kill(self.pid(), signum)
+
+    # -- output measurement --------------------------------------------------
+
+    def start_recording(self):
+        """Starts copying everything the program sends to the terminal into a
+        file; returns its path."""
+        path = os.path.join(self.meta, "out-%d" % next(_counter))
+        open(path, "wb").close()
+        self.tmux("pipe-pane", "-O", "cat >> %s" % shlex.quote(path))
+        return path
+
+    def stop_recording(self, path, settle_bytes=None):
+        """Stops the copy and gives the bytes recorded."""
+        self.tmux("pipe-pane")
+        with open(path, "rb") as f:
+            return f.read()
+
+
+class Journey(unittest.TestCase):
+    """A test case whose programs are closed (and their table checked) when
+    each test ends, whether it passed or not."""
+
+    def start(self, **kwargs):
+        v = Voca(**kwargs)
+        self.addCleanup(v.close)
+        return v
+
+    def assert_terminal_restored(self, v, rc=0, resized=False):
+        """The program ended with `rc`, the terminal mode is as before it
+        started, the normal screen is back and the cursor shows."""
+        self.assertEqual(v.wait_exit(), rc, v.screen_dump())
+        before, after = v.stty("before"), v.stty("after")
+        if resized:
+            self.assertEqual(stty_settings(after), stty_settings(before))
+        else:
+            self.assertEqual(after, before, "terminal mode not restored")
+        self.assertEqual(v.flag("alternate_on"), "0", "still on the alternate screen")
+        self.assertEqual(v.flag("cursor_flag"), "1", "cursor left hidden")
+
+
+def require_binary(path=VOCA):
+    if not os.access(path, os.X_OK):
+        raise SystemExit("no binary at %s (build it first)" % path)
