@@ -43,6 +43,32 @@ const char* KindLabel(const std::string& sig) {
   }
 }
 
+std::vector<std::string> LitCategories(const TermRecord& t) {
+  const struct {
+    const char* label;
+    bool lit;
+  } grid[] = {
+      {"D.O.S.", CodeNotBlank(t.DOS)},
+      {"Comando interno", CodeIs(t.DOS, '2')},
+      {"Comando externo", CodeIs(t.DOS, '3')},
+      {"Comandos de Aplicacion", CodeIs(t.INFO, '1')},
+      {"Lenguajes", CodeIs(t.LENG, '1')},
+      {"Basic", CodeIs(t.LB, '1')},
+      {"Cobol", CodeIs(t.LCO, '1')},
+      {"C", CodeIs(t.LC, '1')},
+      {"Dbase", CodeIs(t.LD, '1')},
+      {"Pascal", CodeIs(t.LP, '1')},
+      {"Informatica", CodeNotBlank(t.INFO)},
+      {"Hardware", CodeIs(t.INFO, '0')},
+      {"Software", CodeIs(t.INFO, '1')},
+  };
+  std::vector<std::string> labels;
+  for (const auto& cell : grid) {
+    if (cell.lit) labels.push_back(cell.label);
+  }
+  return labels;
+}
+
 std::string UpperAZ(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tablestore/status.h"
 #include "tablestore/table.h"
@@ -10,8 +11,8 @@
 namespace voca {
 
 struct TermRecord {
-  std::string NAME, PURPOSE, PURPOSE1;
-  std::string DOS, SIG, INFO, LENG, LB, LCO, LC, LD, LP;
+  std::string NAME{}, PURPOSE{}, PURPOSE1{};
+  std::string DOS{}, SIG{}, INFO{}, LENG{}, LB{}, LCO{}, LC{}, LD{}, LP{};
 };
 
 // Reads every field of the table's current record (blanks on the phantom).
@@ -23,6 +24,12 @@ bool CodeNotBlank(const std::string& field);
 
 // The card's kind label for a SIG code, "" when it has none.
 const char* KindLabel(const std::string& sig);
+
+// The labels of the category grid that the record's codes light, in the
+// order the card tests them: "D.O.S.", "Comando interno", "Comando externo",
+// "Comandos de Aplicacion", "Lenguajes", "Basic", "Cobol", "C", "Dbase",
+// "Pascal", "Informatica", "Hardware", "Software".
+std::vector<std::string> LitCategories(const TermRecord& term);
 
 // Upper-cases only the letters a to z.
 std::string UpperAZ(std::string text);

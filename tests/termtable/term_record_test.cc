@@ -75,6 +75,26 @@ TEST(TermRecord, KindLabels) {
   for (const auto& c : cases) EXPECT_EQ(KindLabel(c.sig), c.label) << "[" << c.sig << "]";
 }
 
+TEST(TermRecord, LitCategoriesFollowTheCodes) {
+  using V = std::vector<std::string>;
+  const struct {
+    TermRecord term;
+    V labels;
+  } cases[] = {
+      {{.DOS = " ", .INFO = " "}, V{}},
+      {{.DOS = "1"}, V{"D.O.S."}},
+      {{.DOS = "2"}, V{"D.O.S.", "Comando interno"}},
+      {{.DOS = "3"}, V{"D.O.S.", "Comando externo"}},
+      {{.INFO = "1"}, V{"Comandos de Aplicacion", "Informatica", "Software"}},
+      {{.INFO = "0"}, V{"Informatica", "Hardware"}},
+      {{.INFO = "2"}, V{"Informatica"}},
+      {{.LENG = "1", .LC = "1", .LP = "1"}, V{"Lenguajes", "C", "Pascal"}},
+      {{.LB = "1", .LCO = "1", .LD = "1"}, V{"Basic", "Cobol", "Dbase"}},
+      {{.LENG = "2", .LB = "0"}, V{}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LitCategories(c.term), c.labels);
+}
+
 TEST(TermRecord, UpperAZChangesOnlyAToZ) {
   // 0xA4 is n with tilde, 0x82 e acute, 0x81 u umlaut in code page 437.
   EXPECT_EQ(UpperAZ("dir \xA4" "and\x82" "z\x81{}@"), "DIR \xA4" "AND\x82" "Z\x81{}@");
