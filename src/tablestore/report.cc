@@ -27,7 +27,9 @@ bool AskRetry(Console& con) {
   }
 }
 
-std::string What(const Status& status) {
+}  // namespace
+
+std::string FailureText(const Status& status) {
   switch (status.code) {
     case StatusCode::kOpenError:
       return "open error " + status.name + " (" + std::to_string(status.os_error) + ")";
@@ -50,15 +52,13 @@ std::string What(const Status& status) {
   return {};
 }
 
-}  // namespace
-
 void ReportFailure(Console& con, std::string_view proc, int line, const Status& status) {
   assert(!status.ok());
   if (status.ok()) return;
   const bool after_key =
       status.code == StatusCode::kDiskFull || status.code == StatusCode::kOutOfMemory;
   const std::string text = std::string(after_key ? "proc " : "Proc ") + std::string(proc) +
-                           " line " + std::to_string(line) + ", " + What(status);
+                           " line " + std::to_string(line) + ", " + FailureText(status);
   ClearReportRow(con);
   con.Say(kReportRow, 0, text);
   if (status.code == StatusCode::kOpenError) {
