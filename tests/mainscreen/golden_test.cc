@@ -141,8 +141,12 @@ TEST(MainScreenGolden, WholeScreens) {
     for (int r = 0; r < kRows; ++r)
       for (int col = 0; col < kCols; ++col) {
         const Cell& cell = cells.at(r, col);
-        if (cell.ch == 0xB2) EXPECT_EQ(cell.attr, 0x0F) << c.what << " mark " << r << "," << col;
-        if (cell.ch == 0xB0) EXPECT_EQ(cell.attr, 0x07) << c.what << " placeholder";
+        if (cell.ch == 0xB2) {
+          EXPECT_EQ(cell.attr, 0x0F) << c.what << " mark " << r << "," << col;
+        }
+        if (cell.ch == 0xB0) {
+          EXPECT_EQ(cell.attr, 0x07) << c.what << " placeholder";
+        }
       }
   }
 }
