@@ -1,0 +1,90 @@
+// build, index and check: from the source to the table and its index.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "source.h"
+#include "tablestore/dbf_writer.h"
+#include "tablestore/table.h"
+#include "vocadb.h"
+
+namespace vocadb {
+namespace {
+
+// Reads and checks a source, printing its problems; false when there are
+// problems or the file cannot be read.
+bool ReadChecked(const Args& args, const std::string& path, Source* source) {
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes)) {
+    Fail(args.command, "no se puede leer «" + path + "»: " + std::strerror(errno));
+    return false;
+  }
+  *source = ReadSource(bytes);
+  for (const Problem& p : source->problems) {
+    std::fprintf(stderr, "%s:%d: %s%s%s\n", path.c_str(), p.line, p.field.c_str(),
+                 p.field.empty() ? "" : ": ", p.message.c_str());
+  }
+  if (!source->problems.empty()) {
+    std::fprintf(stderr, "vocadb: %s: %zu problemas en «%s»\n", args.command.c_str(),
+                 source->problems.size(), path.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::vector<voca::DbfFieldSpec> TermFields() {
+  std::vector<voca::DbfFieldSpec> fields;
+  for (const TermColumn& column : kTermColumns) {
+    fields.push_back({column.name, 'C', static_cast<uint8_t>(column.width), 0});
+  }
+  return fields;
+}
+
+}  // namespace
+
+int Check(const Args& args) {
+  const std::string& path = args.positional[0];
+  Source source;
+  if (!ReadChecked(args, path, &source)) return kExitFailure;
+  std::printf("%s: %zu términos, sin problemas\n", path.c_str(), source.terms.size());
+  return kExitOk;
+}
+
+int Build(const Args& args) {
+  const std::string& path = args.positional[0];
+  const std::string& dir = args.positional[1];
+  Source source;
+  if (!ReadChecked(args, path, &source)) return kExitFailure;
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) return Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + error.message());
+
+  std::vector<voca::DbfRow> rows;
+  rows.reserve(source.terms.size());
+  for (const SourceTerm& term : source.terms) {
+    rows.push_back({std::vector<std::string>(term.fields.begin(), term.fields.end()), false});
+  }
+  voca::Status status = voca::WriteDbf(dir + "/VOCA.DBF", "VOCA.DBF", TermFields(), rows);
+  if (!status.ok()) return Fail(args.command, status);
+  voca::Table table;
+  status = table.Use(dir + "/VOCA");
+  if (status.ok()) status = table.IndexOn("NAME", dir + "/XAN_TER");
+  if (!status.ok()) return Fail(args.command, status);
+  std::printf("%s/VOCA.DBF, %s/XAN_TER.NTX: %u términos\n", dir.c_str(), dir.c_str(),
+              table.LastRec());
+  return kExitOk;
+}
+
+int Index(const Args& args) {
+  if (!EnterFolder(args)) return kExitFailure;
+  // The same two statements as the rebuild at start-up.
+  voca::Table table;
+  voca::Status status = table.Use("VOCA");
+  if (status.ok()) status = table.IndexOn("NAME", "XAN_TER");
+  if (!status.ok()) return Fail(args.command, status);
+  std::printf("XAN_TER.NTX: %u registros\n", table.LastRec());
+  return kExitOk;
+}
+
+}  // namespace vocadb

@@ -1,0 +1,98 @@
+#include "text.h"
+
+#include <cstdio>
+
+#include "console/cp437.h"
+
+namespace vocadb {
+
+bool DecodeUtf8(std::string_view text, std::u32string* out) {
+  out->clear();
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+      cp = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1, cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2, cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3, cp = lead & 0x07;
+    } else {
+      return false;
+    }
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= text.size()) return false;
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (next & 0x3F);
+    }
+    const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    out->push_back(cp);
+    i += 1 + extra;
+  }
+  return true;
+}
+
+std::string EncodeUtf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::string CodePointName(char32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
+}
+
+namespace {
+
+// Base letters of U+00C0..U+00FF; 0 where there is none.
+constexpr char kLatin1Base[32 + 1] =
+    "aaaaaa\0ceeeeiiii"   // C0-CF: À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
+    "dnooooo\0ouuuuy\0s";  // D0-DF: Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
+
+char32_t FoldOne(char32_t cp) {
+  if (cp >= 'A' && cp <= 'Z') return cp - 'A' + 'a';
+  if (cp >= 0xC0 && cp <= 0xFF) {
+    if (cp == 0xFF) return 'y';
+    const char32_t upper = cp >= 0xE0 ? cp - 0x20 : cp;  // à..þ lie 32 above their capitals
+    const char base = kLatin1Base[upper - 0xC0];
+    if (base != 0) return static_cast<unsigned char>(base);
+  }
+  return cp;
+}
+
+}  // namespace
+
+std::u32string Fold(std::u32string_view text) {
+  std::u32string out;
+  for (char32_t cp : text) out.push_back(FoldOne(cp));
+  return out;
+}
+
+std::u32string FoldCp437(std::string_view bytes) {
+  std::u32string out;
+  for (char c : bytes) out.push_back(FoldOne(voca::Cp437ToUnicode(static_cast<uint8_t>(c))));
+  return out;
+}
+
+}  // namespace vocadb

@@ -1,0 +1,26 @@
+// Text helpers of the tool: UTF-8 decoding, folding for search.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vocadb {
+
+// Decodes UTF-8 into code points.  False at the first malformed, overlong or
+// surrogate sequence; *out then holds what came before it.
+bool DecodeUtf8(std::string_view text, std::u32string* out);
+
+// One code point as UTF-8.
+std::string EncodeUtf8(char32_t cp);
+
+// "U+00DA" for messages.
+std::string CodePointName(char32_t cp);
+
+// Folds case and accents for a search: Latin letters become their lower-case
+// base letter (á Á à ä â → a, ñ Ñ → n, ç → c ...); everything else stays.
+std::u32string Fold(std::u32string_view text);
+
+// A code page 437 text folded as above.
+std::u32string FoldCp437(std::string_view bytes);
+
+}  // namespace vocadb
