@@ -295,6 +295,29 @@ def card_differences(rows, record):
     return out
 
 
+def ascii_upper(data):
+    """Upper-cases the letters a to z only, as the search and the quiz do."""
+    return bytes(b - 32 if 97 <= b <= 122 else b for b in cp437(data))
+
+
+def ascii_lower(data):
+    return bytes(b + 32 if 65 <= b <= 90 else b for b in cp437(data))
+
+
+def seek(order, typed):
+    """Where a search for `typed` (as typed, up to 15 characters) lands: the
+    first term that begins with it, else the next greater one, else the
+    phantom record."""
+    key = ascii_upper(cp437(typed)[:15]).strip(b" ")
+    for record in order:
+        if record["NAME"][:len(key)] == key:
+            return record
+    for record in order:
+        if record["NAME"] > key:
+            return record
+    return PHANTOM
+
+
 def card_name(rows):
     """The term on the card, without its trailing blanks."""
     return rows[3][2:20].rstrip()
@@ -433,6 +456,18 @@ class Voca:
         """Characters as typed, UTF-8 on the wire."""
         self.tmux("send-keys", "-l", text)
 
+    def fill_entry(self, text):
+        """Types `text` into a 15-character entry field and ends the entry:
+        a fifteenth character ends it by itself, else Enter does."""
+        if isinstance(text, bytes):
+            text = text.decode("cp437")
+        if len(text) >= 15:
+            self.type(text[:15])
+        else:
+            if text:
+                self.type(text)
+            self.send("Enter")
+
     # -- waiting -----------------------------------------------------------
 
     def wait_for(self, what, predicate, timeout=TIMEOUT):
@@ -479,6 +514,18 @@ class Voca:
             rows = self.rows()
             raise AssertionError("card of %r not shown: %s\n%s" % (
                 record["NAME"], "; ".join(card_differences(rows, record)), self.screen_dump()))
+
+    def highlighted(self, row, col):
+        """Whether the cell shows in the enhanced colour: black on white, or
+        reverse on a monochrome terminal."""
+        style = self.style_at(row, col)
+        return (style.get("fg"), style.get("bg")) == (0, 7) or bool(style.get("reverse"))
+
+    def wait_menu_on(self, entry):
+        """Waits for the main menu's bar on entry number `entry` (1 to 7)."""
+        letter, col, prompt, _ = MAIN_MENU[entry - 1]
+        self.wait_for("the main menu's bar on %r" % prompt,
+                      lambda: self.on_main() and self.highlighted(MAIN_MENU_ROW, col))
 
     def wait_title_running(self):
         """Waits for the first band of the title to be on the screen."""
