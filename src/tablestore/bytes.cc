@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstring>
 
 namespace voca {
 
@@ -61,6 +62,13 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(put));
   }
   return true;
+}
+
+Status WriteFailure(const std::string& name, int err) {
+  Status status = Status::DiskFull(name);
+  status.os_error = err;
+  status.detail = std::string("write failed: ") + std::strerror(err);
+  return status;
 }
 
 }  // namespace voca

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tablestore/status.h"
+
 namespace voca {
 
 // Numbers at `pos` of `bytes`; the caller has checked that they lie inside.
@@ -23,6 +25,10 @@ bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out);
 // Writes all of `bytes` at the descriptor's position, retrying after signals
 // and short writes.  False on a write error, errno set.
 bool WriteAll(int fd, std::string_view bytes);
+
+// The status of a failed write to `name`: kDiskFull, with the errno and its
+// text (ENOSPC, EFBIG past a file size limit, EDQUOT, EIO ...).
+Status WriteFailure(const std::string& name, int err);
 
 // Upper-cases the ASCII letters a to z only.
 inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

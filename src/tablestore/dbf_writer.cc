@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 
 namespace voca {
@@ -71,13 +72,6 @@ void AppendRecord(const std::vector<DbfFieldSpec>& fields, const DbfRow& row, st
   }
 }
 
-Status WriteFailed(const std::string& shown_name, int err) {
-  Status status = Status::DiskFull(shown_name);
-  status.os_error = err;
-  status.detail = std::string("write failed: ") + std::strerror(err);
-  return status;
-}
-
 Status WriteAllRows(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
                     const std::vector<DbfRow>& rows, DbfDate date) {
   size_t record_length = 1;
@@ -86,13 +80,12 @@ Status WriteAllRows(int fd, const std::string& shown_name, const std::vector<Dbf
   for (const DbfRow& row : rows) {
     AppendRecord(fields, row, &buffer);
     if (buffer.size() >= kFlush) {
-      if (!WriteAll(fd, buffer)) return WriteFailed(shown_name, errno);
+      if (!WriteAll(fd, buffer)) return WriteFailure(shown_name, errno);
       buffer.clear();
     }
   }
   buffer.push_back(kEndOfFile);
-  if (!WriteAll(fd, buffer)) return WriteFailed(shown_name, errno);
-  if (fsync(fd) != 0) return WriteFailed(shown_name, errno);
+  if (!WriteAll(fd, buffer)) return WriteFailure(shown_name, errno);
   return Status::Ok();
 }
 
@@ -109,17 +102,12 @@ DbfDate DbfToday() {
 Status WriteDbf(const std::string& path, const std::string& shown_name,
                 const std::vector<DbfFieldSpec>& fields, const std::vector<DbfRow>& rows,
                 DbfDate date) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
-  fchmod(fd, 0644);
-  Status status = WriteAllRows(fd, shown_name, fields, rows, date);
-  if (close(fd) != 0 && status.ok()) status = WriteFailed(shown_name, errno);
-  if (status.ok() && rename(temp.c_str(), path.c_str()) != 0) {
-    status = Status::OpenError(shown_name, errno, std::strerror(errno));
-  }
-  if (!status.ok()) unlink(temp.c_str());
-  return status;
+  AtomicFile file;
+  Status status = file.Create(path, shown_name);
+  if (!status.ok()) return status;
+  status = WriteAllRows(file.fd(), shown_name, fields, rows, date);
+  if (!status.ok()) return status;
+  return file.Commit();
 }
 
 }  // namespace voca

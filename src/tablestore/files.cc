@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 
 namespace voca {
@@ -33,13 +34,6 @@ struct Fd {
   }
 };
 
-Status CopyFailed(const std::string& to, int err) {
-  Status status = Status::DiskFull(to);
-  status.os_error = err;
-  status.detail = std::string("write failed: ") + std::strerror(err);
-  return status;
-}
-
 // Copies the open `in` into the open `out`, block by block.
 Status CopyBlocks(int in, int out, const std::string& from, const std::string& to) {
   std::string block(kCopyBlock, '\0');
@@ -49,10 +43,9 @@ Status CopyBlocks(int in, int out, const std::string& from, const std::string& t
     if (got < 0) return Status::OpenError(from, errno, std::strerror(errno));
     if (got == 0) break;
     if (!WriteAll(out, std::string_view(block).substr(0, static_cast<size_t>(got)))) {
-      return CopyFailed(to, errno);
+      return WriteFailure(to, errno);
     }
   }
-  if (fsync(out) != 0) return CopyFailed(to, errno);
   return Status::Ok();
 }
 
@@ -92,19 +85,12 @@ Status CopyFile(const std::string& from, const std::string& to) {
 
   std::string target = ResolveFileName(to);
   if (target.empty()) target = to;
-  std::string temp = target + ".XXXXXX";
-  Fd out{mkstemp(temp.data())};
-  if (out.fd < 0) return Status::OpenError(to, errno, std::strerror(errno));
-  fchmod(out.fd, st.st_mode & 0777);
-  Status status = CopyBlocks(in.fd, out.fd, from, to);
-  const int closed = close(out.fd);
-  out.fd = -1;
-  if (status.ok() && closed != 0) status = CopyFailed(to, errno);
-  if (status.ok() && rename(temp.c_str(), target.c_str()) != 0) {
-    status = Status::OpenError(to, errno, std::strerror(errno));
-  }
-  if (!status.ok()) unlink(temp.c_str());
-  return status;
+  AtomicFile out;
+  Status status = out.Create(target, to, st.st_mode & 0777);
+  if (!status.ok()) return status;
+  status = CopyBlocks(in.fd, out.fd(), from, to);
+  if (!status.ok()) return status;
+  return out.Commit();
 }
 
 std::string MemoRead(const std::string& name) {

@@ -273,41 +273,13 @@ Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32
   return Status::Ok();
 }
 
-// The first entry, in order, for which `after` holds (it holds for every
-// entry from some point on): in each page the first such item is a
-// candidate, and anything earlier lies in the child to its left.
+// Walks from the root to a leaf.  `before` holds for the entries that come
+// before the target and for none after them; in each page the items split
+// there, the child between the two sides holds everything nearer, and the
+// item on the wanted side is the best candidate so far: the first entry
+// after the split (`want_after`) or the last one before it.
 template <class Pred>
-Status NtxIndex::FindFirst(Pred after, NtxEntry* out, bool* found) {
-  *found = false;
-  std::vector<uint32_t> path;
-  uint32_t offset = root_;
-  for (uint32_t depth = 1;; ++depth) {
-    const Page* page = nullptr;
-    Status status = Visit(offset, depth, path, &page);
-    if (!status.ok()) return status;
-    uint32_t lo = 0, hi = page->count;
-    while (lo < hi) {
-      const uint32_t mid = lo + (hi - lo) / 2;
-      if (after(page->Key(mid, key_size_), page->Recno(mid))) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    if (lo < page->count) {
-      *found = true;
-      out->key = std::string(page->Key(lo, key_size_));
-      out->recno = page->Recno(lo);
-    }
-    if (page->leaf) return Status::Ok();
-    path.push_back(offset);
-    offset = page->Child(lo);
-  }
-}
-
-// The last entry for which `before` holds (it holds up to some point).
-template <class Pred>
-Status NtxIndex::FindLast(Pred before, NtxEntry* out, bool* found) {
+Status NtxIndex::Find(Pred before, bool want_after, NtxEntry* out, bool* found) {
   *found = false;
   std::vector<uint32_t> path;
   uint32_t offset = root_;
@@ -324,10 +296,12 @@ Status NtxIndex::FindLast(Pred before, NtxEntry* out, bool* found) {
         hi = mid;
       }
     }
-    if (lo > 0) {
+    const bool has = want_after ? lo < page->count : lo > 0;
+    if (has) {
+      const uint32_t pick = want_after ? lo : lo - 1;
       *found = true;
-      out->key = std::string(page->Key(lo - 1, key_size_));
-      out->recno = page->Recno(lo - 1);
+      out->key = std::string(page->Key(pick, key_size_));
+      out->recno = page->Recno(pick);
     }
     if (page->leaf) return Status::Ok();
     path.push_back(offset);
@@ -336,31 +310,31 @@ Status NtxIndex::FindLast(Pred before, NtxEntry* out, bool* found) {
 }
 
 Status NtxIndex::First(NtxEntry* out, bool* found) {
-  return FindFirst([](std::string_view, uint32_t) { return true; }, out, found);
+  return Find([](std::string_view, uint32_t) { return false; }, true, out, found);
 }
 
 Status NtxIndex::Last(NtxEntry* out, bool* found) {
-  return FindLast([](std::string_view, uint32_t) { return true; }, out, found);
+  return Find([](std::string_view, uint32_t) { return true; }, false, out, found);
 }
 
 Status NtxIndex::Next(const NtxEntry& from_entry, NtxEntry* out, bool* found) {
   const NtxEntry from = from_entry;  // `out` may be the same entry
-  return FindFirst(
-      [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) > 0; },
-      out, found);
+  return Find(
+      [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) <= 0; },
+      true, out, found);
 }
 
 Status NtxIndex::Prev(const NtxEntry& from_entry, NtxEntry* out, bool* found) {
   const NtxEntry from = from_entry;  // `out` may be the same entry
-  return FindLast(
+  return Find(
       [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) < 0; },
-      out, found);
+      false, out, found);
 }
 
 Status NtxIndex::LowerBound(std::string_view text_view, NtxEntry* out, bool* found) {
   const std::string text(text_view);  // `out` may hold the text
-  return FindFirst([&text](std::string_view key, uint32_t) { return key.compare(text) >= 0; }, out,
-                   found);
+  return Find([&text](std::string_view key, uint32_t) { return key.compare(text) < 0; }, true, out,
+              found);
 }
 
 uint32_t NtxMaxItems(uint32_t key_size) {

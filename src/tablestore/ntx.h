@@ -59,9 +59,7 @@ class NtxIndex {
   Status Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
                const Page** page);
   template <class Pred>
-  Status FindFirst(Pred after, NtxEntry* out, bool* found);
-  template <class Pred>
-  Status FindLast(Pred before, NtxEntry* out, bool* found);
+  Status Find(Pred before, bool want_after, NtxEntry* out, bool* found);
   Status Corrupt(const std::string& why) const;
 
   int fd_ = -1;

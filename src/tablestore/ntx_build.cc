@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 
+#include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 #include "tablestore/ntx.h"
 #include "tablestore/ntx_format.h"
@@ -189,37 +190,24 @@ bool PwriteAll(int fd, std::string_view bytes, off_t offset) {
   return true;
 }
 
-Status WriteFailed(const std::string& shown_name, int err) {
-  Status status = Status::DiskFull(shown_name);
-  status.os_error = err;
-  status.detail = std::string("write failed: ") + std::strerror(err);
-  return status;
-}
-
-// Writes the index into the open temporary file `fd`.
+// Writes the index into the new file `fd`.
 Status WriteIndex(int fd, const std::string& shown_name, std::string_view key_expression,
                   uint32_t key_size, std::string_view keys) {
   try {
     const auto count = static_cast<uint32_t>(keys.size() / key_size);
     std::vector<SortItem> order = SortKeys(keys, key_size, count);
     PageWriter writer(fd);
-    if (lseek(fd, kPageSize, SEEK_SET) < 0) return WriteFailed(shown_name, errno);
+    if (lseek(fd, kPageSize, SEEK_SET) < 0) return WriteFailure(shown_name, errno);
     TreeBuilder builder(keys, key_size, order, &writer);
     const uint32_t root = builder.BuildRoot();
-    if (!writer.Flush()) return WriteFailed(shown_name, writer.error());
+    if (!writer.Flush()) return WriteFailure(shown_name, writer.error());
     if (!PwriteAll(fd, HeaderPage(key_expression, key_size, builder.max_items(), root), 0)) {
-      return WriteFailed(shown_name, errno);
+      return WriteFailure(shown_name, errno);
     }
-    if (fsync(fd) != 0) return WriteFailed(shown_name, errno);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory();
   }
   return Status::Ok();
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -238,28 +226,12 @@ Status BuildNtx(const std::string& path, const std::string& shown_name,
     return Status::OutOfMemory();
   }
 
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
-  // mkstemp makes the file private; an index is as readable as its table.
-  fchmod(fd, 0644);
-
-  Status status = WriteIndex(fd, shown_name, key_expression, key_size, keys);
-  if (close(fd) != 0 && status.ok()) status = WriteFailed(shown_name, errno);
-  if (status.ok() && rename(temp.c_str(), path.c_str()) != 0) {
-    status = Status::OpenError(shown_name, errno, std::strerror(errno));
-  }
-  if (!status.ok()) {
-    unlink(temp.c_str());
-    return status;
-  }
-  // Make the rename itself durable; the index is complete either way.
-  const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return Status::Ok();
+  AtomicFile file;
+  Status status = file.Create(path, shown_name);
+  if (!status.ok()) return status;
+  status = WriteIndex(file.fd(), shown_name, key_expression, key_size, keys);
+  if (!status.ok()) return status;
+  return file.Commit();
 }
 
 }  // namespace voca

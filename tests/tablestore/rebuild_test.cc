@@ -1,4 +1,5 @@
-// Rebuilding an index replaces the old file only once the new one is whole.
+// Rebuilding an index replaces the old file only once the new one is whole,
+// and leaves nothing else behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "tablestore/atomic_file.h"
 #include "tablestore/file_limit.h"
 #include "tablestore/table.h"
 
@@ -79,6 +81,32 @@ TEST_F(RebuildTest, SuccessfulBuildReplacesTheIndexWhileTheOldOneIsOpen) {
   uint32_t seen = 0;
   for (; !table.Eof(); ++seen) ASSERT_TRUE(table.Skip(1).ok());
   EXPECT_EQ(seen, 400u);
+}
+
+TEST_F(RebuildTest, BuildKilledHalfWayLeavesNothingBehind) {
+  const int result = testing::RunWithFileLimit(RLIM_INFINITY, [] {
+    AtomicFile file;
+    if (!file.Create("XAN_TER.NTX", "XAN_TER.NTX").ok()) return 10;
+    if (write(file.fd(), "half an index", 13) != 13) return 11;
+    _exit(0);  // dies before the new file is complete
+  });
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(testing::ReadFileBytes("XAN_TER.NTX"), old_index_);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"VOCA.DBF", "XAN_TER.NTX"}));
+}
+
+TEST_F(RebuildTest, NextBuildRemovesWhatAKilledBuildLeftAndNothingElse) {
+  // A writer killed between naming its whole file and the rename leaves it.
+  testing::WriteFileBytes("XAN_TER.NTX.new-a1B2c3", "left by a killed build");
+  for (const char* keep : {"XAN_TER.NTX.new-backup1", "XAN_TER.NTX.bak", "VOCA.DBF.new-a1B2c3"}) {
+    testing::WriteFileBytes(keep, "the user's");
+  }
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  ASSERT_TRUE(table.IndexOn("NAME", "XAN_TER").ok());
+  EXPECT_EQ(FolderEntries(),
+            (std::set<std::string>{"VOCA.DBF", "XAN_TER.NTX", "XAN_TER.NTX.new-backup1",
+                                   "XAN_TER.NTX.bak", "VOCA.DBF.new-a1B2c3"}));
 }
 
 }  // namespace
