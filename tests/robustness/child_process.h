@@ -1,0 +1,102 @@
+// Running part of a test in a forked child: under a file-size limit, as an
+// unprivileged user or in a mount namespace of its own, none of which the
+// test runner can undo in itself.
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace voca::testing {
+
+struct ChildOutcome {
+  int exit_code = -1;  // 0 when the body returned, 1 when it threw, 128 + signal when it died
+  std::string output;  // what the body returned (or the exception's text)
+};
+
+// Runs `body` in a forked child and gives back what it returned, through a
+// pipe.  The child ends with _exit, so nothing of the test runner runs twice.
+inline ChildOutcome RunInChild(const std::function<std::string()>& body) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    std::string out;
+    int code = 0;
+    try {
+      out = body();
+    } catch (const std::exception& e) {
+      out = std::string("exception: ") + e.what();
+      code = 1;
+    } catch (...) {
+      out = "exception";
+      code = 1;
+    }
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t put = write(pipe_fds[1], out.data() + done, out.size() - done);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+    _exit(code);
+  }
+  close(pipe_fds[1]);
+  ChildOutcome outcome;
+  if (pid < 0) {
+    close(pipe_fds[0]);
+    return outcome;
+  }
+  char block[4096];
+  for (ssize_t got; (got = read(pipe_fds[0], block, sizeof block)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    outcome.output.append(block, static_cast<size_t>(got));
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+// In a child: files cannot grow past `bytes`; a write beyond fails with EFBIG
+// as on a full disk (instead of raising SIGXFSZ).
+inline bool LimitFileSize(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit cap = {bytes, bytes};
+  return setrlimit(RLIMIT_FSIZE, &cap) == 0;
+}
+
+// The user that file modes apply to (root passes by every mode).
+constexpr uid_t kNobody = 65534;
+
+// In a child: gives up root for good, so that file modes hold.  True when the
+// process runs unprivileged afterwards (also when it never was root).
+inline bool DropRoot() {
+  if (geteuid() != 0) return true;
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return false;
+  return geteuid() != 0;
+}
+
+// In a child: mounts a tmpfs of `bytes` on the folder `dir` in a mount
+// namespace of the child's own, so that it vanishes with the child.  False
+// where mounting is not permitted.
+inline bool MountSmallTmpfs(const std::string& dir, size_t bytes) {
+  if (unshare(CLONE_NEWNS) != 0) return false;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+  return mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+}  // namespace voca::testing

@@ -1,0 +1,169 @@
+// Files that exist but cannot be read (mode 000) and a folder where nothing
+// can be created: the open-error reports name the file and errno 13, the "!"
+// rebuild replaces an unreadable index, and an unreadable help sheet shows as
+// an empty window.  Root reads every file whatever its mode, so each case
+// runs in a child that has given up root.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pages/pages.h"
+#include "robustness/child_process.h"
+#include "startup/vocas.h"
+#include "support/fixtures.h"
+#include "support/headless_session.h"
+
+namespace voca {
+namespace {
+
+using testing::FixtureTerm;
+using testing::HeadlessSession;
+using testing::RunInChild;
+using testing::TempDir;
+
+constexpr long kTitlePolls = 240;  // polls of the title: 80 steps in 3 passes
+const char kCannotDrop[] = "cannot run unprivileged in the test folder";
+
+const std::vector<FixtureTerm> kTerms = {
+    {"DIR", "Muestra los archivos", "", "2", "", "1"},
+    {"ATTRIB", "Atributos de archivo", "", "3", "", "1"},
+};
+
+// Runs `body` in a child without root; its output, or kCannotDrop.
+testing::ChildOutcome AsNobody(const std::function<std::string()>& body) {
+  return RunInChild([&]() -> std::string {
+    if (!testing::DropRoot() || access(".", R_OK | X_OK) != 0) return kCannotDrop;
+    return body();
+  });
+}
+
+// The start-up with or without "!" until the first report is answered "n"
+// (row 0 as it then stood) or the main menu waits (the card's term).
+std::string RunStartup(bool bang) {
+  HeadlessSession h;
+  std::string row0;
+  auto answer_after_title = [&] {
+    h.backend.BlindPolls(kTitlePolls);
+    h.backend.PushKey('n');
+  };
+  h.backend.before_key = [&](int key) {
+    if (key == '!') answer_after_title();
+    if (key == 'n' && row0.empty()) row0 = h.Row(0);
+  };
+  if (bang) {
+    h.backend.PushKey('!');
+  } else {
+    answer_after_title();
+  }
+  try {
+    VOCAS(h.s);
+  } catch (const ProgramEnd&) {
+    return "report: " + row0;
+  } catch (const KeysExhausted&) {
+    return "card: " + h.CardName();
+  }
+  return "returned";
+}
+
+std::string ReportRow(const std::string& report) {
+  std::string row = report;
+  row.resize(65, ' ');
+  row += "Retry? (Y/N)";
+  row.resize(kCols, ' ');
+  return "report: " + row;
+}
+
+TEST(Unreadable, StartupReportsTheFileThatCannotBeOpened) {
+  const struct {
+    const char* name;
+    const char* locked;   // the file of mode 000
+    mode_t folder_mode;   // 0555: nothing can be created in the folder
+    bool bang;
+    std::string outcome;
+  } cases[] = {
+      {"table", "VOCA.DBF", 0777, false,
+       ReportRow("Proc VOCAS line 17, open error VOCA.DBF (13)")},
+      {"table, rebuild asked", "VOCA.DBF", 0777, true,
+       ReportRow("Proc VOCAS line 7, open error VOCA.DBF (13)")},
+      {"index", "XAN_TER.NTX", 0777, false,
+       ReportRow("Proc VOCAS line 17, open error XAN_TER.NTX (13)")},
+      {"index, rebuild asked: the new index replaces it", "XAN_TER.NTX", 0777, true,
+       "card: ATTRIB"},
+      {"index, rebuild asked in a read-only folder", "XAN_TER.NTX", 0555, true,
+       ReportRow("Proc VOCAS line 8, open error XAN_TER.NTX (13)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testing::WriteTermFiles(".", kTerms);
+    ASSERT_EQ(chmod(c.locked, 0), 0);
+    ASSERT_EQ(chmod(".", c.folder_mode), 0);
+    const testing::ChildOutcome child = AsNobody([&] { return RunStartup(c.bang); });
+    chmod(".", 0700);
+    if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
+    EXPECT_EQ(child.exit_code, 0);
+    EXPECT_EQ(child.output, c.outcome);
+  }
+}
+
+TEST(Unreadable, AboutPagesReportTheSourceOfTheCopy) {
+  TempDir dir;
+  testing::WriteFileBytes("Z0.XAN", "Marlin Soft\r\n");
+  ASSERT_EQ(chmod("Z0.XAN", 0), 0);
+  ASSERT_EQ(chmod(".", 0777), 0);
+  const testing::ChildOutcome child = AsNobody([] {
+    HeadlessSession h;
+    std::string row0;
+    h.backend.before_key = [&](int) { row0 = h.Row(0); };
+    h.backend.PushKey('n');
+    try {
+      AboutPages(h.s);
+    } catch (const ProgramEnd&) {
+      return "report: " + row0;
+    }
+    return std::string("returned");
+  });
+  chmod(".", 0700);
+  if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
+  EXPECT_EQ(child.output, ReportRow("Proc VO1 line 188, open error Z0.XAN (13)"));
+  EXPECT_FALSE(std::filesystem::exists("SPK"));
+}
+
+TEST(Unreadable, HelpSheetShowsAnEmptyWindow) {
+  TempDir dir;
+  testing::WriteFileBytes("Voca1.xan", "Letras\r\nlatinas\r\n");
+  ASSERT_EQ(chmod("Voca1.xan", 0), 0);
+  ASSERT_EQ(chmod(".", 0755), 0);
+  const testing::ChildOutcome child = AsNobody([] {
+    HeadlessSession h;
+    h.con.SetMessageRow(23);
+    h.con.SetWrap(true);
+    std::string screen;
+    h.backend.before_key = [&](int key) {
+      if (key != kEsc) return;
+      for (int r = 0; r < kRows; ++r) screen += h.Row(r) + "\n";
+    };
+    h.backend.PushKey('L');  // sheet 1 at once
+    h.backend.PushKey(kDown);
+    h.backend.PushKey(kEsc);
+    HelpSheets(h.s);
+    return screen;
+  });
+  chmod(".", 0700);
+  if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
+  ASSERT_EQ(child.exit_code, 0) << child.output;
+  std::vector<std::string> rows;
+  for (size_t at = 0, end; (end = child.output.find('\n', at)) != std::string::npos; at = end + 1)
+    rows.push_back(child.output.substr(at, end - at));
+  ASSERT_EQ(rows.size(), size_t{kRows});
+  EXPECT_EQ(rows[0].substr(0, 10), "VOCA1.XAN ");
+  for (int r = 2; r <= 22; ++r) EXPECT_EQ(rows[r], std::string(kCols, ' ')) << "row " << r;
+}
+
+}  // namespace
+}  // namespace voca
