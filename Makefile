@@ -31,10 +31,31 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target voca_bench
 	./build-bench/bench/voca_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
+# The unit and headless tests built with the address and undefined-behaviour
+# sanitizers; leaks found at the end of each test process fail it too.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 sanitize:
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOCA_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -L unit
+	cd build-asan && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -L unit
+
+# Each fuzz target for FUZZ_SECONDS from the checked-in seeds (new inputs go
+# to build-fuzz/corpus, findings to build-fuzz/artifacts).  Needs clang.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_table fuzz_index fuzz_viewer fuzz_keys
+
+fuzz:
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVOCA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	mkdir -p build-fuzz/artifacts
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t && \
+	  ./build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
+	    || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz
