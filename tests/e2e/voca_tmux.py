@@ -453,14 +453,21 @@ class Voca:
         self.tmux("send-keys", *keys)
 
     def type(self, text):
-        """Characters as typed, UTF-8 on the wire."""
-        self.tmux("send-keys", "-l", text)
+        """Characters as typed, UTF-8 on the wire.  A semicolon goes by its
+        code, since tmux reads a trailing one as the end of its command."""
+        if isinstance(text, bytes):
+            text = glyphs(text)
+        for i, piece in enumerate(text.split(";")):
+            if i:
+                self.tmux("send-keys", "-H", "3b")
+            if piece:
+                self.tmux("send-keys", "-l", "--", piece)
 
     def fill_entry(self, text):
         """Types `text` into a 15-character entry field and ends the entry:
         a fifteenth character ends it by itself, else Enter does."""
         if isinstance(text, bytes):
-            text = text.decode("cp437")
+            text = glyphs(text)
         if len(text) >= 15:
             self.type(text[:15])
         else:
