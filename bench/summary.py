@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""Prints the medians of a voca_bench JSON report and the ratios against SQLite."""
+import json
+import sys
+
+UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def medians(report):
+    out = {}
+    for run in report["benchmarks"]:
+        if run.get("aggregate_name", "median") != "median":
+            continue
+        name = run.get("run_name", run["name"])
+        name = name.split("/iterations:")[0].split("/repeats:")[0].split("/manual_time")[0]
+        run["seconds"] = run["real_time"] * UNIT[run["time_unit"]]
+        out[name] = run
+    return out
+
+
+def show(seconds):
+    for unit, scale in (("s", 1.0), ("ms", 1e-3), ("us", 1e-6)):
+        if seconds >= scale:
+            return f"{seconds / scale:.3g} {unit}"
+    return f"{seconds / 1e-9:.3g} ns"
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        report = json.load(f)
+    runs = medians(report)
+    context = report["context"]
+    print(f"\nnproc {context.get('nproc')}, {context.get('records')} records, "
+          f"SQLite {context.get('sqlite')}; medians:")
+    skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads",
+            "iterations", "real_time", "cpu_time", "time_unit", "aggregate_name",
+            "aggregate_unit", "family_index", "per_family_instance_index", "seconds", "label"}
+    for name, run in runs.items():
+        extra = ", ".join(f"{k} {v:.4g}" for k, v in run.items()
+                          if k not in skip and isinstance(v, (int, float)))
+        label = f" [{run['label']}]" if run.get("label") else ""
+        print(f"  {name:34} {show(run['seconds']):>10}  {extra}{label}")
+
+    def ratio(ours, theirs, goal):
+        if ours in runs and theirs in runs:
+            r = runs[ours]["seconds"] / runs[theirs]["seconds"]
+            verdict = "met" if r <= goal else "missed"
+            print(f"  {ours} / {theirs}: {r:.3f} (goal <= {goal:.3g}: {verdict})")
+
+    print("ratios:")
+    ratio("BM_IndexOn", "BM_SqliteCreateIndex/0", 1 / 3)
+    ratio("BM_IndexOn", "BM_SqliteCreateIndex/1", 1 / 3)
+    ratio("BM_IndexOn", "BM_ReadAndSortFloor", float("inf"))
+    for variant in ("0/0", "65536/0", "0/1", "65536/1"):
+        ratio("BM_Seek", "BM_SqliteSeek/" + variant, 1 / 4)
+
+
+if __name__ == "__main__":
+    main()
