@@ -1,0 +1,154 @@
+#!/usr/bin/python3
+"""The program as a terminal sees it: a window too small shows the request
+for a larger one and the program carries on once it is 80x25; a larger one
+shows the border colour beyond the screen (green from the first card, the
+start-up black in the help viewer); SIGTERM and SIGHUP give the terminal
+back; terms holding ESC bytes show as "←" and never move the terminal's
+cursor, change its colours, title or mode."""
+
+import signal
+import unittest
+
+import voca_tmux as vt
+
+TOO_SMALL = "Agrande la ventana a 80x25 como mínimo"
+GREEN, BLACK = 2, 0
+
+ESC = b"\x1b"
+# Terms whose bytes would clear the screen, paint red, home the cursor,
+# reverse the colours, reset the terminal or set its title if they reached
+# the terminal as they are.
+ESC_TERMS = [
+    {"NAME": ESC + b"[2J" + ESC + b"[31mRED", "PURPOSE": ESC + b"[H" + ESC + b"[7mHOME",
+     "PURPOSE1": ESC + b"]0;pwned\x07TITLE", "SIG": b"2", "INFO": b"1"},
+    {"NAME": ESC + b"cRESET", "PURPOSE": b"reset " + ESC + b"[?1049l" + ESC + b"[?25h",
+     "PURPOSE1": ESC + b"[10;10H" + ESC + b"[5m" + ESC + b"[41m", "DOS": b"2"},
+    {"NAME": b"ZZ" + ESC, "PURPOSE": b"plain", "PURPOSE1": b"", "LENG": b"1", "LC": b"1"},
+]
+
+
+def layout_only(rows):
+    """The main screen's rows with the card's cells (which change from term
+    to term) blanked."""
+    out = [list(row) for row in rows]
+    for row, col, text in vt.expected_card(vt.PHANTOM):
+        for c in range(col, col + len(text)):
+            out[row][c] = "?"
+    return ["".join(row) for row in out]
+
+
+class Terminal(vt.Journey):
+    def test_small_window_asks_to_be_enlarged_and_the_program_resumes(self):
+        v = self.start(width=70, height=20)
+        v.wait_text(TOO_SMALL)
+        row = next(r for r, line in enumerate(v.rows()) if TOO_SMALL in line)
+        self.assertEqual(row, 10)
+        self.assertEqual(v.rows()[row].index(TOO_SMALL), (70 - len(TOO_SMALL)) // 2)
+        v.tmux("resize-window", "-x", "80", "-y", "25")
+        order = v.ordered()
+        v.wait_card(order[0], vt.TITLE_TIMEOUT)
+        self.assertNotIn("Agrande", v.text())
+        v.send("a")
+        v.wait_card(order[1])
+        screen = v.rows()
+
+        # Too small again on the main screen: the message; keys still go on
+        # being read; back at 80x25 the whole screen is drawn again.
+        v.tmux("resize-window", "-x", "79", "-y", "25")
+        v.wait_text(TOO_SMALL)
+        self.assertNotIn("COMANDOS", v.text())
+        v.send("Right")
+        v.tmux("resize-window", "-x", "80", "-y", "25")
+        v.wait_menu_on(2)
+        self.assertEqual(v.rows()[:21], screen[:21])
+        v.send("Enter")
+        v.wait_card(order[0])
+        v.send("S")
+        self.assert_terminal_restored(v, 0, resized=True)
+
+    def test_border_colour_beyond_the_screen(self):
+        v = self.start(width=100, height=30)
+        v.wait_title_running()
+        self.assertNotEqual(v.style_at(0, 90).get("bg"), GREEN, "no border colour in the title")
+        v.wait_card(v.ordered()[0], vt.TITLE_TIMEOUT)
+        styled = v.styled()
+        for row, col in [(0, 80), (0, 99), (24, 90), (25, 0), (29, 99), (27, 40)]:
+            self.assertEqual(styled[row][col][1].get("bg"), GREEN, "border at (%d,%d)" % (row, col))
+        self.assertNotEqual(styled[0][79][1].get("bg"), GREEN, "the screen itself")
+        self.assertEqual(v.row(0)[80:], " " * 20)
+
+        # The viewer puts the start-up colours back: a black border.
+        v.send("H")
+        v.wait_row(4, "Seleccione . Ayuda", col=30)
+        v.send("L")
+        v.wait_row(0, "VOCA1.XAN")
+        v.wait_for("the start-up border", lambda: v.style_at(27, 40).get("bg", BLACK) == BLACK)
+        v.send("Escape")
+        v.wait_menu_on(6)
+        v.wait_for("the green border again", lambda: v.style_at(27, 40).get("bg") == GREEN)
+        v.send("S")
+        self.assert_terminal_restored(v, 0)
+
+    def test_sigterm_on_the_main_screen_restores_the_terminal(self):
+        v = self.start()
+        v.wait_card(v.ordered()[0], vt.TITLE_TIMEOUT)
+        self.assertEqual(v.flag("alternate_on"), "1")
+        v.signal(signal.SIGTERM)
+        self.assert_terminal_restored(v, 128 + signal.SIGTERM)
+        self.assertNotIn("COMANDOS", v.text(), "the main screen is left with the alternate screen")
+
+    def test_sighup_during_the_title_restores_the_terminal(self):
+        v = self.start(term="xterm-256color")
+        v.wait_title_running()
+        v.signal(signal.SIGHUP)
+        self.assert_terminal_restored(v, 128 + signal.SIGHUP)
+        self.assertNotIn("▀", v.text())
+
+    def test_escape_bytes_in_terms_stay_on_their_cells(self):
+        table = vt.dbf_bytes(ESC_TERMS + vt.tsv_terms()[:5])
+        v = self.start(source=None, files={"VOCA.DBF": table}, term="xterm-256color")
+        title = v.flag("pane_title")
+        v.wait_title_running()
+        v.type("!")  # there is no index yet
+        order = v.ordered()
+        self.assertEqual(order[0]["NAME"][:1], ESC)
+        v.wait_card(order[0], vt.TITLE_TIMEOUT)
+        reference = v.rows()
+        cursors = {"a": v.cursor()}
+
+        out = v.start_recording()
+        steps = [("a", r) for r in order[1:]] + [("r", r) for r in order[-2::-1]]
+        for key, record in steps:
+            v.send(key)
+            v.wait_card(record)
+            rows = v.rows()
+            layout = layout_only(rows)
+            for r in range(23):
+                self.assertEqual(layout[r], layout_only(reference)[r],
+                                 "row %d after %r" % (r, record["NAME"]))
+            # The cursor stands where the menu puts it, whatever the term.
+            self.assertEqual(v.cursor(), cursors.setdefault(key, v.cursor()),
+                             "the cursor after %r" % record["NAME"])
+            styled = v.styled()
+            for r, c in [(3, 2), (3, 8), (6, 2), (6, 6), (7, 2), (7, 12), (3, 30), (11, 60)]:
+                style = styled[r][c][1]
+                self.assertNotIn(style.get("fg"), (1, 9), "red text at (%d,%d)" % (r, c))
+                self.assertFalse(style.get("reverse") or style.get("blink"), (r, c, style))
+                self.assertEqual(style.get("bg", BLACK), BLACK, (r, c, style))
+            self.assertEqual(v.flag("alternate_on"), "1")
+        sent = v.stop_recording(out)
+
+        self.assertEqual(v.row(3)[2:14], "←[2J←[31mRED")
+        self.assertEqual(v.row(6)[2:14], "←[H←[7mHOME ")
+        self.assertEqual(v.row(7)[2:20], "←]0;pwned•TITLE   ")
+        self.assertEqual(v.row(11)[2:42], "Letra: ←            Cod. ASCII        27")
+        self.assertEqual(v.flag("pane_title"), title, "the terminal's title")
+        for forbidden in (b"\x1bc", b"\x1b]0;", b"\x1b[31m", b"\x1b[41m", b"\x1b[?1049l", b"\x07"):
+            self.assertNotIn(forbidden, sent, "the data's bytes reached the terminal")
+        v.send("S")
+        self.assert_terminal_restored(v, 0)
+
+
+if __name__ == "__main__":
+    vt.require_binary()
+    unittest.main()
