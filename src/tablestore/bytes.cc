@@ -1,5 +1,7 @@
 #include "tablestore/bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -32,6 +34,21 @@ void PutU16(std::string* bytes, size_t pos, uint16_t value) {
 void PutU32(std::string* bytes, size_t pos, uint32_t value) {
   PutU16(bytes, pos, static_cast<uint16_t>(value & 0xFFFF));
   PutU16(bytes, pos + 2, static_cast<uint16_t>(value >> 16));
+}
+
+Status OpenForReading(const std::string& path, const std::string& shown_name, int* fd,
+                      uint64_t* size) {
+  const int opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (opened < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
+  struct stat st;
+  int err = fstat(opened, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+  if (err != 0) {
+    close(opened);
+    return Status::OpenError(shown_name, err, std::strerror(err));
+  }
+  *fd = opened;
+  *size = static_cast<uint64_t>(st.st_size);
+  return Status::Ok();
 }
 
 bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out) {

@@ -27,8 +27,6 @@
 // character fields padded with blanks.  A byte 0x1A may end the file.
 #include "tablestore/dbf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -36,26 +34,13 @@
 #include <cstring>
 
 #include "tablestore/bytes.h"
+#include "tablestore/dbf_format.h"
 
 namespace voca {
+
+using namespace dbf;
+
 namespace {
-
-constexpr uint32_t kHeaderVersion = 0;
-constexpr uint32_t kHeaderRecordCount = 4;
-constexpr uint32_t kHeaderLength = 8;
-constexpr uint32_t kHeaderRecordLength = 10;
-constexpr uint32_t kHeaderCodePage = 29;
-constexpr uint32_t kHeaderFixedSize = 32;
-
-constexpr uint32_t kDescriptorSize = 32;
-constexpr uint32_t kDescriptorName = 0;
-constexpr uint32_t kDescriptorNameSize = 11;
-constexpr uint32_t kDescriptorType = 11;
-constexpr uint32_t kDescriptorWidth = 16;
-constexpr uint32_t kDescriptorDecimals = 17;
-constexpr uint8_t kDescriptorEnd = 0x0D;
-
-constexpr uint32_t kFlagSize = 1;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -73,15 +58,12 @@ DbfFile::~DbfFile() {
 
 Status DbfFile::Open(const std::string& path, const std::string& shown_name,
                      std::unique_ptr<DbfFile>* out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
   std::unique_ptr<DbfFile> dbf(new DbfFile);
-  dbf->fd_ = fd;
   dbf->shown_name_ = shown_name;
-  struct stat st;
-  if (fstat(fd, &st) != 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Status::OpenError(shown_name, EISDIR, "not a regular file");
-  Status status = dbf->ParseHeader(static_cast<uint64_t>(st.st_size));
+  uint64_t size = 0;
+  Status status = OpenForReading(path, shown_name, &dbf->fd_, &size);
+  if (!status.ok()) return status;
+  status = dbf->ParseHeader(size);
   if (!status.ok()) {
     status.name = shown_name;
     return status;
@@ -91,21 +73,21 @@ Status DbfFile::Open(const std::string& path, const std::string& shown_name,
 }
 
 Status DbfFile::ParseHeader(uint64_t file_size) {
-  if (file_size < kHeaderFixedSize + 1) {
+  if (file_size < kFixedHeaderSize + 1) {
     return Status::TableCorrupted("truncated header: the file holds " + std::to_string(file_size) +
                                   " bytes");
   }
   std::string fixed;
-  if (!PreadExact(fd_, kHeaderFixedSize, 0, &fixed)) {
+  if (!PreadExact(fd_, kFixedHeaderSize, 0, &fixed)) {
     return Status::TableCorrupted("header cannot be read");
   }
-  version_ = GetU8(fixed, kHeaderVersion);
-  header_count_ = GetU32(fixed, kHeaderRecordCount);
+  version_ = GetU8(fixed, kVersion);
+  header_count_ = GetU32(fixed, kRecordCount);
   header_length_ = GetU16(fixed, kHeaderLength);
-  record_length_ = GetU16(fixed, kHeaderRecordLength);
-  code_page_mark_ = GetU8(fixed, kHeaderCodePage);
+  record_length_ = GetU16(fixed, kRecordLength);
+  code_page_mark_ = GetU8(fixed, kCodePage);
 
-  if (header_length_ < kHeaderFixedSize + 1) {
+  if (header_length_ < kFixedHeaderSize + 1) {
     return Status::TableCorrupted("header length " + std::to_string(header_length_) +
                                   " is shorter than the fixed header");
   }
@@ -123,7 +105,7 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
     return Status::TableCorrupted("header cannot be read");
   }
   uint32_t field_offset = kFlagSize;
-  uint32_t pos = kHeaderFixedSize;
+  uint32_t pos = kFixedHeaderSize;
   for (;; pos += kDescriptorSize) {
     if (pos < header_length_ && GetU8(header, pos) == kDescriptorEnd) break;
     if (pos + kDescriptorSize > header_length_) {

@@ -12,53 +12,38 @@
 
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
+#include "tablestore/dbf_format.h"
 
 namespace voca {
+
+using namespace dbf;
+
 namespace {
 
-// Offsets as documented in dbf.cc.
-constexpr size_t kVersion = 0;
-constexpr size_t kUpdateYear = 1;
-constexpr size_t kUpdateMonth = 2;
-constexpr size_t kUpdateDay = 3;
-constexpr size_t kRecordCount = 4;
-constexpr size_t kHeaderLength = 8;
-constexpr size_t kRecordLength = 10;
-constexpr size_t kCodePage = 29;
-constexpr size_t kFixedHeader = 32;
-constexpr size_t kDescriptorSize = 32;
-constexpr size_t kDescriptorType = 11;
-constexpr size_t kDescriptorWidth = 16;
-constexpr size_t kDescriptorDecimals = 17;
-constexpr size_t kNameSize = 10;  // the eleventh byte stays NUL
-
-constexpr char kPlainVersion = 0x03;
-constexpr char kCodePage437 = 0x01;
-constexpr char kDescriptorEnd = 0x0D;
-constexpr char kEndOfFile = 0x1A;
+constexpr size_t kNameSize = kDescriptorNameSize - 1;  // the last byte stays NUL
 constexpr size_t kFlush = 1 << 20;
 
 std::string Header(const std::vector<DbfFieldSpec>& fields, size_t rows, size_t record_length,
                    DbfDate date) {
-  const size_t header_length = kFixedHeader + kDescriptorSize * fields.size() + 1;
+  const size_t header_length = kFixedHeaderSize + kDescriptorSize * fields.size() + 1;
   std::string header(header_length, '\0');
-  header[kVersion] = kPlainVersion;
+  header[kVersion] = static_cast<char>(kPlainVersion);
   header[kUpdateYear] = static_cast<char>(date.year - 1900);
   header[kUpdateMonth] = static_cast<char>(date.month);
   header[kUpdateDay] = static_cast<char>(date.day);
   PutU32(&header, kRecordCount, static_cast<uint32_t>(rows));
   PutU16(&header, kHeaderLength, static_cast<uint16_t>(header_length));
   PutU16(&header, kRecordLength, static_cast<uint16_t>(record_length));
-  header[kCodePage] = kCodePage437;
+  header[kCodePage] = static_cast<char>(kCodePage437);
   for (size_t i = 0; i < fields.size(); ++i) {
-    const size_t at = kFixedHeader + i * kDescriptorSize;
+    const size_t at = kFixedHeaderSize + i * kDescriptorSize;
     assert(!fields[i].name.empty() && fields[i].name.size() <= kNameSize);
     fields[i].name.copy(header.data() + at, kNameSize);
     header[at + kDescriptorType] = fields[i].type;
     header[at + kDescriptorWidth] = static_cast<char>(fields[i].width);
     header[at + kDescriptorDecimals] = static_cast<char>(fields[i].decimals);
   }
-  header[header_length - 1] = kDescriptorEnd;
+  header[header_length - 1] = static_cast<char>(kDescriptorEnd);
   return header;
 }
 
@@ -84,7 +69,7 @@ Status WriteAllRows(int fd, const std::string& shown_name, const std::vector<Dbf
       buffer.clear();
     }
   }
-  buffer.push_back(kEndOfFile);
+  buffer.push_back(static_cast<char>(kEndOfFile));
   if (!WriteAll(fd, buffer)) return WriteFailure(shown_name, errno);
   return Status::Ok();
 }

@@ -37,8 +37,6 @@
 // file gives kIndexCorrupted and never a crash or an endless walk.
 #include "tablestore/ntx.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,16 +100,13 @@ Status NtxIndex::Corrupt(const std::string& why) const {
 
 Status NtxIndex::Open(const std::string& path, const std::string& shown_name, uint32_t last_rec,
                       std::unique_ptr<NtxIndex>* out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
   std::unique_ptr<NtxIndex> index(new NtxIndex);
-  index->fd_ = fd;
   index->shown_name_ = shown_name;
   index->last_rec_ = last_rec;
-  struct stat st;
-  if (fstat(fd, &st) != 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Status::OpenError(shown_name, EISDIR, "not a regular file");
-  Status status = index->ParseHeader(static_cast<uint64_t>(st.st_size));
+  uint64_t size = 0;
+  Status status = OpenForReading(path, shown_name, &index->fd_, &size);
+  if (!status.ok()) return status;
+  status = index->ParseHeader(size);
   if (!status.ok()) return status;
   *out = std::move(index);
   return Status::Ok();
