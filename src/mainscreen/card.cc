@@ -9,28 +9,14 @@ constexpr char kPlaceholder[] = "\xB0";  // ░
 constexpr char kMark[] = "\xB2";         // ▓
 constexpr int kKindRow = 3, kKindCol = 20;
 
-struct MarkTest {
-  int row, col;
-  bool (*holds)(const TermRecord&);
+// Where each category's mark stands, two columns left of its label, in the
+// order of kCategoryLabels.
+constexpr int kMarkAt[kCategoryCount][2] = {
+    {3, 47}, {3, 56}, {4, 56}, {6, 47}, {8, 47}, {8, 59}, {9, 59},
+    {10, 59}, {11, 59}, {12, 59}, {14, 47}, {14, 61}, {15, 61},
 };
-
-// The category marks in the order they are tested; each stands two columns
-// left of its label.
-const MarkTest kMarks[] = {
-    {3, 47, [](const TermRecord& t) { return CodeNotBlank(t.DOS); }},   // D.O.S.
-    {3, 56, [](const TermRecord& t) { return CodeIs(t.DOS, '2'); }},    // Comando interno
-    {4, 56, [](const TermRecord& t) { return CodeIs(t.DOS, '3'); }},    // Comando externo
-    {6, 47, [](const TermRecord& t) { return CodeIs(t.INFO, '1'); }},   // Comandos de Aplicacion
-    {8, 47, [](const TermRecord& t) { return CodeIs(t.LENG, '1'); }},   // Lenguajes
-    {8, 59, [](const TermRecord& t) { return CodeIs(t.LB, '1'); }},     // Basic
-    {9, 59, [](const TermRecord& t) { return CodeIs(t.LCO, '1'); }},    // Cobol
-    {10, 59, [](const TermRecord& t) { return CodeIs(t.LC, '1'); }},    // C
-    {11, 59, [](const TermRecord& t) { return CodeIs(t.LD, '1'); }},    // Dbase
-    {12, 59, [](const TermRecord& t) { return CodeIs(t.LP, '1'); }},    // Pascal
-    {14, 47, [](const TermRecord& t) { return CodeNotBlank(t.INFO); }}, // Informatica
-    {14, 61, [](const TermRecord& t) { return CodeIs(t.INFO, '0'); }},  // Hardware
-    {15, 61, [](const TermRecord& t) { return CodeIs(t.INFO, '1'); }},  // Software
-};
+// The kind label is tested between the D.O.S. marks and the others.
+constexpr int kKindAfter = 3;
 
 }  // namespace
 
@@ -49,17 +35,16 @@ void DrawCard(Console& con, const TermRecord& term) {
   // The number's 10-column field covers the label's colon and blank.
   con.SayNumber(11, 32, static_cast<unsigned char>(first));
 
-  for (const MarkTest& mark : kMarks) con.Say(mark.row, mark.col, kPlaceholder);
+  for (const auto& at : kMarkAt) con.Say(at[0], at[1], kPlaceholder);
 
   con.SetColour("W+/N,N/W,G,B,N/W");
-  // The kind label is tested between the D.O.S. marks and the others.
-  constexpr int kKindAfter = 3;
-  for (int i = 0; i < static_cast<int>(std::size(kMarks)); ++i) {
+  const auto marks = CategoryMarks(term);
+  for (int i = 0; i < kCategoryCount; ++i) {
     if (i == kKindAfter) {
       const char* label = KindLabel(term.SIG);
       if (*label) con.Say(kKindRow, kKindCol, label);
     }
-    if (kMarks[i].holds(term)) con.Say(kMarks[i].row, kMarks[i].col, kMark);
+    if (marks[i]) con.Say(kMarkAt[i][0], kMarkAt[i][1], kMark);
   }
 }
 

@@ -43,28 +43,27 @@ const char* KindLabel(const std::string& sig) {
   }
 }
 
-std::vector<std::string> LitCategories(const TermRecord& t) {
-  const struct {
-    const char* label;
-    bool lit;
-  } grid[] = {
-      {"D.O.S.", CodeNotBlank(t.DOS)},
-      {"Comando interno", CodeIs(t.DOS, '2')},
-      {"Comando externo", CodeIs(t.DOS, '3')},
-      {"Comandos de Aplicacion", CodeIs(t.INFO, '1')},
-      {"Lenguajes", CodeIs(t.LENG, '1')},
-      {"Basic", CodeIs(t.LB, '1')},
-      {"Cobol", CodeIs(t.LCO, '1')},
-      {"C", CodeIs(t.LC, '1')},
-      {"Dbase", CodeIs(t.LD, '1')},
-      {"Pascal", CodeIs(t.LP, '1')},
-      {"Informatica", CodeNotBlank(t.INFO)},
-      {"Hardware", CodeIs(t.INFO, '0')},
-      {"Software", CodeIs(t.INFO, '1')},
+const std::array<const char*, kCategoryCount> kCategoryLabels = {
+    "D.O.S.", "Comando interno", "Comando externo", "Comandos de Aplicacion",
+    "Lenguajes", "Basic", "Cobol", "C", "Dbase", "Pascal",
+    "Informatica", "Hardware", "Software",
+};
+
+std::array<bool, kCategoryCount> CategoryMarks(const TermRecord& t) {
+  return {
+      CodeNotBlank(t.DOS), CodeIs(t.DOS, '2'), CodeIs(t.DOS, '3'),
+      CodeIs(t.INFO, '1'),  // application commands are lit with software
+      CodeIs(t.LENG, '1'), CodeIs(t.LB, '1'), CodeIs(t.LCO, '1'),
+      CodeIs(t.LC, '1'), CodeIs(t.LD, '1'), CodeIs(t.LP, '1'),
+      CodeNotBlank(t.INFO), CodeIs(t.INFO, '0'), CodeIs(t.INFO, '1'),
   };
+}
+
+std::vector<std::string> LitCategories(const TermRecord& term) {
+  const auto marks = CategoryMarks(term);
   std::vector<std::string> labels;
-  for (const auto& cell : grid) {
-    if (cell.lit) labels.push_back(cell.label);
+  for (int i = 0; i < kCategoryCount; ++i) {
+    if (marks[i]) labels.push_back(kCategoryLabels[i]);
   }
   return labels;
 }

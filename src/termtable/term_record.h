@@ -2,6 +2,7 @@
 // mean, read from the table's current record.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,17 @@ bool CodeNotBlank(const std::string& field);
 // The card's kind label for a SIG code, "" when it has none.
 const char* KindLabel(const std::string& sig);
 
-// The labels of the category grid that the record's codes light, in the
-// order the card tests them: "D.O.S.", "Comando interno", "Comando externo",
-// "Comandos de Aplicacion", "Lenguajes", "Basic", "Cobol", "C", "Dbase",
-// "Pascal", "Informatica", "Hardware", "Software".
+// The category grid's labels, in the order the card tests them: "D.O.S.",
+// "Comando interno", "Comando externo", "Comandos de Aplicacion",
+// "Lenguajes", "Basic", "Cobol", "C", "Dbase", "Pascal", "Informatica",
+// "Hardware", "Software".
+constexpr int kCategoryCount = 13;
+extern const std::array<const char*, kCategoryCount> kCategoryLabels;
+
+// Whether the record's codes light each category of kCategoryLabels.
+std::array<bool, kCategoryCount> CategoryMarks(const TermRecord& term);
+
+// The labels of the categories that the record's codes light, in that order.
 std::vector<std::string> LitCategories(const TermRecord& term);
 
 // Upper-cases only the letters a to z.
