@@ -332,10 +332,10 @@ class Voca:
 
     `files` maps file names to bytes for the data folder; `source` is a
     folder to copy first (the sample data by default, when it exists).  The
-    program starts at once."""
+    program starts at once, or, when `held`, on release()."""
 
     def __init__(self, files=None, source="sample", term="tmux-256color",
-                 width=80, height=25, program=VOCA):
+                 width=80, height=25, program=VOCA, held=False):
         self.dir = tempfile.mkdtemp(prefix="voca-e2e-")
         self.data = os.path.join(self.dir, "data")
         self.meta = os.path.join(self.dir, "meta")
@@ -361,10 +361,12 @@ class Voca:
                     if not k.startswith("LC_") and k not in ("TMUX", "TMUX_PANE")}
         self.env["LANG"] = "C.UTF-8"
         m = shlex.quote(self.meta)
+        hold = "while [ ! -e %s/go ]; do sleep 0.02; done; " % m if held else ""
         script = (
-            "cd %s && stty -a > %s/stty-before; %s; rc=$?; stty -a > %s/stty-after; "
+            "cd %s && stty -a > %s/stty-before; %s%s; rc=$?; stty -a > %s/stty-after; "
             "echo $rc > %s/rc.tmp; mv %s/rc.tmp %s/rc; exec sleep 3600"
-            % (shlex.quote(self.data), m, shlex.quote(os.path.abspath(program)), m, m, m, m))
+            % (shlex.quote(self.data), m, hold, shlex.quote(os.path.abspath(program)),
+               m, m, m, m))
         command = "env TERM=%s LANG=C.UTF-8 sh -c %s" % (shlex.quote(term), shlex.quote(script))
         self.alive = True
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
@@ -376,6 +378,10 @@ class Voca:
     def ordered(self):
         """The term table's records in index order."""
         return index_order(self.records())
+
+    def release(self):
+        """Starts a program made with `held`."""
+        open(os.path.join(self.meta, "go"), "w").close()
 
     # -- tmux --------------------------------------------------------------
 
@@ -594,8 +600,18 @@ class Voca:
         self.tmux("pipe-pane", "-O", "cat >> %s" % shlex.quote(path))
         return path
 
-    def stop_recording(self, path, settle_bytes=None):
-        """Stops the copy and gives the bytes recorded."""
+    def stop_recording(self, path, settle=0.3):
+        """Waits until nothing more has arrived for `settle` seconds, stops
+        the copy and gives the bytes recorded."""
+        size, since = -1, time.monotonic()
+        deadline = since + TIMEOUT
+        while time.monotonic() < deadline:
+            now = os.path.getsize(path)
+            if now != size:
+                size, since = now, time.monotonic()
+            elif time.monotonic() - since >= settle:
+                break
+            time.sleep(POLL)
         self.tmux("pipe-pane")
         with open(path, "rb") as f:
             return f.read()
