@@ -34,12 +34,16 @@ const std::vector<FixtureTerm> kTerms = {
     {"ATTRIB", "Atributos de archivo", "", "3", "", "1"},
 };
 
-// Runs `body` in a child without root; its output, or kCannotDrop.
-testing::ChildOutcome AsNobody(const std::function<std::string()>& body) {
-  return RunInChild([&]() -> std::string {
+// Runs `body` in a child without root, with the test folder at
+// `folder_mode`; its output, or kCannotDrop.
+testing::ChildOutcome AsNobody(mode_t folder_mode, const std::function<std::string()>& body) {
+  if (chmod(".", folder_mode) != 0) return {};
+  testing::ChildOutcome outcome = RunInChild([&]() -> std::string {
     if (!testing::DropRoot() || access(".", R_OK | X_OK) != 0) return kCannotDrop;
     return body();
   });
+  chmod(".", 0700);
+  return outcome;
 }
 
 // The start-up with or without "!" until the first report is answered "n"
@@ -102,9 +106,7 @@ TEST(Unreadable, StartupReportsTheFileThatCannotBeOpened) {
     TempDir dir;
     testing::WriteTermFiles(".", kTerms);
     ASSERT_EQ(chmod(c.locked, 0), 0);
-    ASSERT_EQ(chmod(".", c.folder_mode), 0);
-    const testing::ChildOutcome child = AsNobody([&] { return RunStartup(c.bang); });
-    chmod(".", 0700);
+    const testing::ChildOutcome child = AsNobody(c.folder_mode, [&] { return RunStartup(c.bang); });
     if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
     EXPECT_EQ(child.exit_code, 0);
     EXPECT_EQ(child.output, c.outcome);
@@ -115,8 +117,7 @@ TEST(Unreadable, AboutPagesReportTheSourceOfTheCopy) {
   TempDir dir;
   testing::WriteFileBytes("Z0.XAN", "Marlin Soft\r\n");
   ASSERT_EQ(chmod("Z0.XAN", 0), 0);
-  ASSERT_EQ(chmod(".", 0777), 0);
-  const testing::ChildOutcome child = AsNobody([] {
+  const testing::ChildOutcome child = AsNobody(0777, [] {
     HeadlessSession h;
     std::string row0;
     h.backend.before_key = [&](int) { row0 = h.Row(0); };
@@ -128,7 +129,6 @@ TEST(Unreadable, AboutPagesReportTheSourceOfTheCopy) {
     }
     return std::string("returned");
   });
-  chmod(".", 0700);
   if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
   EXPECT_EQ(child.output, ReportRow("Proc VO1 line 188, open error Z0.XAN (13)"));
   EXPECT_FALSE(std::filesystem::exists("SPK"));
@@ -138,8 +138,7 @@ TEST(Unreadable, HelpSheetShowsAnEmptyWindow) {
   TempDir dir;
   testing::WriteFileBytes("Voca1.xan", "Letras\r\nlatinas\r\n");
   ASSERT_EQ(chmod("Voca1.xan", 0), 0);
-  ASSERT_EQ(chmod(".", 0755), 0);
-  const testing::ChildOutcome child = AsNobody([] {
+  const testing::ChildOutcome child = AsNobody(0755, [] {
     HeadlessSession h;
     h.con.SetMessageRow(23);
     h.con.SetWrap(true);
@@ -154,7 +153,6 @@ TEST(Unreadable, HelpSheetShowsAnEmptyWindow) {
     HelpSheets(h.s);
     return screen;
   });
-  chmod(".", 0700);
   if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
   ASSERT_EQ(child.exit_code, 0) << child.output;
   std::vector<std::string> rows;
