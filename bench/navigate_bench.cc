@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +113,30 @@ BENCHMARK(BM_SqliteSeek)
     ->Args({65536, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
+
+// What a seek costs at least when it reads through the system: one page of
+// the index (the leaf, the pages above it being cached) and one record of the
+// table, each a pread at a random place.
+void BM_SeekPreadFloor(benchmark::State& state) {
+  const int ntx = open((IndexName() + ".NTX").c_str(), O_RDONLY | O_CLOEXEC);
+  const int dbf = open((TableName() + ".DBF").c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat ntx_stat {};
+  if (ntx < 0 || dbf < 0 || fstat(ntx, &ntx_stat) != 0) return state.SkipWithError("cannot open");
+  constexpr size_t kPage = 1024, kRecord = 1 + kNameWidth + 2 * kPurposeWidth + 9;
+  const uint64_t pages = static_cast<uint64_t>(ntx_stat.st_size) / kPage;
+  std::mt19937_64 rng(5);
+  char buffer[kPage];
+  for (auto _ : state) {
+    for (size_t i = 0; i < kPrefixes; ++i) {
+      benchmark::DoNotOptimize(pread(ntx, buffer, kPage, static_cast<off_t>(rng() % pages * kPage)));
+      benchmark::DoNotOptimize(pread(dbf, buffer, kRecord, static_cast<off_t>(rng() % kRecords * kRecord)));
+    }
+  }
+  close(ntx);
+  close(dbf);
+  state.SetItemsProcessed(state.iterations() * kPrefixes);
+}
+BENCHMARK(BM_SeekPreadFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // SKIP 1 from the first record until EOF: every record once, then the phantom.
 void BM_SkipForward(benchmark::State& state) {

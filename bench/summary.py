@@ -41,18 +41,20 @@ def main():
         label = f" [{run['label']}]" if run.get("label") else ""
         print(f"  {name:34} {show(run['seconds']):>10}  {extra}{label}")
 
-    def ratio(ours, theirs, goal):
+    def ratio(ours, theirs, goal=None):
         if ours in runs and theirs in runs:
             r = runs[ours]["seconds"] / runs[theirs]["seconds"]
-            verdict = "met" if r <= goal else "missed"
-            print(f"  {ours} / {theirs}: {r:.3f} (goal <= {goal:.3g}: {verdict})")
+            verdict = "" if goal is None else (
+                f" (goal <= {goal:.3g}: {'met' if r <= goal else 'missed'})")
+            print(f"  {ours} / {theirs}: {r:.3f}{verdict}")
 
     print("ratios:")
     ratio("BM_IndexOn", "BM_SqliteCreateIndex/0", 1 / 3)
     ratio("BM_IndexOn", "BM_SqliteCreateIndex/1", 1 / 3)
-    ratio("BM_IndexOn", "BM_ReadAndSortFloor", float("inf"))
+    ratio("BM_IndexOn", "BM_ReadAndSortFloor")
     for variant in ("0/0", "65536/0", "0/1", "65536/1"):
         ratio("BM_Seek", "BM_SqliteSeek/" + variant, 1 / 4)
+    ratio("BM_Seek", "BM_SeekPreadFloor")
 
 
 if __name__ == "__main__":
