@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Browsing the dictionary: ten terms forward (by key letter and by Enter on
-the highlighted entry), ten back, back on the first term (which stays, also
+"""Browsing the dictionary: ten terms forward (the first by a key typed
+during the title's last picture) by key letter and by Enter on the
+highlighted entry, ten back, back on the first term (which stays, also
 on a second press), and forward on the last term (which stays)."""
 
 import unittest
@@ -12,8 +13,12 @@ class Browse(vt.Journey):
     def test_forward_back_and_both_ends(self):
         v = self.start(term="xterm-256color")
         order = v.ordered()
-        v.wait_card(order[0], vt.TITLE_TIMEOUT)
-        for step in range(1, 11):
+        # A key typed once the title has stopped reading the keyboard (its
+        # tiles are up) waits for the main menu.
+        v.wait_for("the title's last tile", lambda: v.row(7)[6] == "┌", vt.TITLE_TIMEOUT)
+        v.send("a")
+        v.wait_card(order[1], vt.TITLE_TIMEOUT)
+        for step in range(2, 11):
             # The menu comes back on " Adelantar ", so Enter steps again.
             v.send("a" if step <= 5 else "Enter")
             v.wait_card(order[step])

@@ -70,6 +70,7 @@ class FirstStart(vt.Journey):
         row, line = credit[0]
         self.assertEqual(row, 2, v.screen_dump())
         self.assertEqual(len(line.rstrip()), 13)
+        self.assertEqual(v.cursor()[:2], (4, 0), "the cursor after the closing lines")
         self.assertFalse(line.startswith(" "))
         self.assertEqual(v.file_bytes("XAN_TER.NTX"), index_before, "no key: no rebuild")
         self.assertIsNone(v.file_bytes("SPK"))

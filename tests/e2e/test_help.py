@@ -21,9 +21,11 @@ WINDOW_TOP, WINDOW_ROWS = 2, 21
 KEY_LINE = " " * 7 + "↑" + " " * 14 + "↓" + " " * 14 + "PgUp          PgDn          Esc"
 
 # A sheet made for the viewer's keys: a first line of 100 columns (a tab
-# among them) and 60 numbered lines.
+# among them), a line of bytes that a terminal would take as commands (to
+# clear, paint red, ring), and numbered lines up to 61.
 WIDE_SHEET = (b"\t" + b"".join(b"%-10d" % n for n in range(10, 100, 10)) + b"abcdef\r\n"
-              + b"".join(b"line %d\r\n" % n for n in range(2, 62)))
+              + b"\x1b[2J\x1b[31mred\x07\x1bc\r\n"
+              + b"".join(b"line %d\r\n" % n for n in range(3, 62)))
 
 
 def sheet_lines(data):
@@ -157,6 +159,8 @@ class Help(vt.Journey):
         # line end on the bottom row.
         lines = self.check_viewer(v, 6)
         self.assertEqual(len(lines[0]), 100)
+        self.assertEqual(v.row(WINDOW_TOP + 1).rstrip(), "←[2J←[31mred•←c")
+        self.assertNotIn(v.style_at(WINDOW_TOP + 1, 9).get("fg"), (1, 9), "no red")
         v.send("End")
         self.wait_window(v, lines, 1, shift=8)
         v.send("Home")

@@ -369,7 +369,12 @@ class Voca:
                m, m, m, m))
         command = "env TERM=%s LANG=C.UTF-8 sh -c %s" % (shlex.quote(term), shlex.quote(script))
         self.alive = True
-        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+        try:
+            self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+        except AssertionError:
+            self.alive = False
+            shutil.rmtree(self.dir, ignore_errors=True)
+            raise
 
     def records(self):
         """The term table's records in file order, as the test started."""
