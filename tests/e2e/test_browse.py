@@ -19,8 +19,9 @@ class Browse(vt.Journey):
         v.send("a")
         v.wait_card(order[1], vt.TITLE_TIMEOUT)
         for step in range(2, 11):
-            # The menu comes back on " Adelantar ", so Enter steps again.
-            v.send("a" if step <= 5 else "Enter")
+            # The menu comes back on " Adelantar ", so Enter (or PgDn, PgUp)
+            # steps again.
+            v.send("a" if step <= 5 else ("Enter", "NPage", "PPage")[step % 3])
             v.wait_card(order[step])
         v.wait_row(vt.MESSAGE_ROW, vt.MAIN_MENU[0][3], col=17)
         for step in range(9, -1, -1):
@@ -42,6 +43,12 @@ class Browse(vt.Journey):
         v.send("Left")  # wraps to the last entry
         v.wait_menu_on(7)
         v.send("Right")  # and back to the first
+        v.wait_menu_on(1)
+        v.send("End")
+        v.wait_menu_on(7)
+        v.send("Up")
+        v.wait_menu_on(6)
+        v.send("Home")
         v.wait_menu_on(1)
         v.send("Enter")
         v.wait_card(order[1])

@@ -3,8 +3,9 @@
 kind hint; ten answers typed (right in upper and lower case, wrong, one
 with a leading blank, one left with Esc), the verdicts in the next pick
 prompt, the counters, the final text, and the main screen afterwards on the
-tenth term with its bar on " Juego "; with Z0.XAN missing, the quiz's open
-report and "N"."""
+tenth term with its bar on " Juego "; a table of one term asked ten times,
+with a final text of more than 80 characters that scrolls the screen; with
+Z0.XAN missing, the quiz's open report and "N"."""
 
 import unittest
 
@@ -131,6 +132,45 @@ class Quiz(vt.Journey):
         self.assertGreaterEqual(hits, 1)
         v.send("Space")
         v.wait_card(asked)
+        v.wait_menu_on(7)
+        v.send("S")
+        self.assert_terminal_restored(v, 0)
+
+    def test_one_term_every_question_and_a_final_text_that_scrolls(self):
+        term = {"NAME": b"MICROPROCESADORES", "PURPOSE": b"Circuitos que ejecutan las",
+                "PURPOSE1": b"instrucciones de un PRG", "SIG": b"9"}
+        files = {"VOCA.DBF": vt.dbf_bytes([term]), "XAN_TER.NTX": None}
+        v = self.start(files=files, term="xterm-256color")
+        v.wait_title_running()
+        v.type("!")
+        record = v.records()[0]
+        v.wait_card(record, vt.TITLE_TIMEOUT)
+        v.send("J")
+        for number in range(1, 11):
+            v.wait_for("pick prompt %d" % number,
+                       lambda: v.row(vt.MESSAGE_ROW).rstrip().endswith(PICK))
+            v.send("Enter")
+            v.wait_for("question %d" % number, lambda: v.row(vt.MESSAGE_ROW).strip() == ""
+                       and v.row(FIELD_ROW)[10:37] == "Termino:" + " " * 19)
+            rows = v.rows()
+            self.assertEqual(rows[3][2:44], "Circuitos que ejecutan las".ljust(42))
+            self.assertEqual(rows[6][2:44], " " * 42, "no hint for an unknown SIG")
+            if number < 10:
+                v.send("Escape")
+                v.wait_row(vt.MESSAGE_ROW, "La Palabra es: MICROPROCESADORES" + PICK)
+            else:
+                v.fill_entry("microprocesador")
+        # 87 characters: row 23 runs into row 24 and the screen scrolls up.
+        final = "Correcto la palabra es: MICROPROCESADORES" + FINAL
+        self.assertGreaterEqual(len(final), 80)
+        v.wait_row(22, final[:80])
+        v.wait_row(23, final[80:] + " " * (160 - len(final)))
+        rows = v.rows()
+        self.assertEqual(rows[0][:2], "│║", "the top row scrolled away")
+        self.assertEqual((rows[3][58:61], rows[4][58:61]), ("  1", " 10"))
+        self.assertEqual(v.cursor()[:2], (24, 0))
+        v.send("x")
+        v.wait_card(record)
         v.wait_menu_on(7)
         v.send("S")
         self.assert_terminal_restored(v, 0)

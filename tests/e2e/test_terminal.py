@@ -91,8 +91,14 @@ class Terminal(vt.Journey):
 
     def test_sigterm_on_the_main_screen_restores_the_terminal(self):
         v = self.start()
-        v.wait_card(v.ordered()[0], vt.TITLE_TIMEOUT)
+        order = v.ordered()
+        v.wait_card(order[0], vt.TITLE_TIMEOUT)
         self.assertEqual(v.flag("alternate_on"), "1")
+        # Ctrl-C, Ctrl-Z and Ctrl-\ are keys here, not signals: the menu
+        # ignores them and the next key still works.
+        v.send("C-c", "C-z", "C-\\", "a")
+        v.wait_card(order[1])
+        self.assertTrue(v.running())
         v.signal(signal.SIGTERM)
         self.assert_terminal_restored(v, 128 + signal.SIGTERM)
         self.assertNotIn("COMANDOS", v.text(), "the main screen is left with the alternate screen")
