@@ -145,7 +145,9 @@ TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
     WriteFileBytes("XAN_TER.NTX", old_index);
     const BuildRun run = RunBuild(moment);
     ASSERT_TRUE(run.traced);
-    if (!run.killed) EXPECT_EQ(run.exit_code, 0);  // a run with fewer calls finished whole
+    if (!run.killed) {
+      EXPECT_EQ(run.exit_code, 0);  // a run with fewer calls finished whole
+    }
     const std::string index = ReadFileBytes("XAN_TER.NTX");
     EXPECT_TRUE(index == old_index || index == new_index);
     (index == old_index ? old_kept : new_whole) += 1;
