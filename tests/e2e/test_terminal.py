@@ -3,7 +3,8 @@
 for a larger one and the program carries on once it is 80x25; a larger one
 shows the border colour beyond the screen (green from the first card, the
 start-up black in the help viewer); SIGTERM and SIGHUP give the terminal
-back; terms holding ESC bytes show as "←" and never move the terminal's
+back, and Ctrl-C, Ctrl-Z, Ctrl-\ are keys, not signals; an unknown TERM is
+refused; terms holding ESC bytes show as "←" and never move the terminal's
 cursor, change its colours, title or mode."""
 
 import signal
@@ -109,6 +110,23 @@ class Terminal(vt.Journey):
         v.signal(signal.SIGHUP)
         self.assert_terminal_restored(v, 128 + signal.SIGHUP)
         self.assertNotIn("▀", v.text())
+
+    def test_unknown_terminal_is_refused(self):
+        v = self.start(term="no-such-terminal")
+        self.assertEqual(v.wait_exit(), 2)
+        self.assertEqual(v.text().strip(), 'voca: unknown terminal type "no-such-terminal"')
+        self.assertEqual(v.stty("after"), v.stty("before"))
+
+    # Known fault: with a terminal description that cannot move the cursor
+    # (TERM=dumb) the program runs blind, its screens written as one stream
+    # on the last row.  It should refuse such a terminal as it refuses an
+    # unknown one.  Remove the decorator once it does.
+    @unittest.expectedFailure
+    def test_terminal_without_cursor_addressing_is_refused(self):
+        v = self.start(term="dumb")
+        self.assertEqual(v.wait_exit(timeout=5), 2, "voca runs on a terminal it cannot draw on")
+        self.assertIn("voca:", v.text())
+        self.assertEqual(v.stty("after"), v.stty("before"))
 
     def test_escape_bytes_in_terms_stay_on_their_cells(self):
         table = vt.dbf_bytes(ESC_TERMS + vt.tsv_terms()[:5])

@@ -426,11 +426,13 @@ class Voca:
         return self.tmux("capture-pane", "-p")
 
     def rows(self):
-        """The 25 (or more) rows of the pane, each padded to its width."""
-        lines = self.text().split("\n")
-        width = int(self.flag("pane_width"))
-        height = int(self.flag("pane_height"))
-        lines = (lines + [""] * height)[:height]
+        """The 25 (or more) rows of the pane, each padded to its width (the
+        size and the screen read by one tmux command)."""
+        out = self.tmux("display-message", "-p", "#{pane_width} #{pane_height}", ";",
+                        "capture-pane", "-p")
+        size, _, text = out.partition("\n")
+        width, height = (int(n) for n in size.split())
+        lines = (text.split("\n") + [""] * height)[:height]
         return [line.ljust(width) for line in lines]
 
     def row(self, r):
@@ -515,17 +517,17 @@ class Voca:
         """Waits for the main screen with its menu."""
         self.wait_for("the main screen", self.on_main, timeout)
 
-    def on_main(self):
-        rows = self.rows()
+    def on_main(self, rows=None):
+        """Whether the main screen with its menu is shown."""
+        rows = rows or self.rows()
         return (rows[MAIN_MENU_ROW].startswith("│COMANDOS: Adelantar")
                 and "Juego" in rows[MAIN_MENU_ROW] and "Letra:" in rows[11])
 
     def wait_card(self, record, timeout=TIMEOUT):
-        """Waits for the main screen to show the card of `record`, its menu
-        running again."""
+        """Waits for the main screen to show the card of `record`."""
         def shown():
             rows = self.rows()
-            return self.on_main() and not card_differences(rows, record)
+            return self.on_main(rows) and not card_differences(rows, record)
         try:
             self.wait_for("the card of %r" % record["NAME"], shown, timeout)
         except AssertionError:
