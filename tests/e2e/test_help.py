@@ -129,8 +129,15 @@ class Help(vt.Journey):
         v.send("H")
         self.wait_sheet_menu(v, 1)
         v.send("T")
-        self.check_viewer(v, 2)
-        self.leave_viewer(v)
+        lines = self.check_viewer(v, 2)
+        # The control keys that a terminal would take for signals or flow
+        # control reach the viewer: Ctrl-C pages down, Ctrl-R up, Ctrl-X
+        # moves a line down, Ctrl-E back, Ctrl-S left; Ctrl-W ends it.
+        for key, top in (("C-c", 21), ("C-r", 1), ("C-x", 2), ("C-s", 2), ("C-e", 1)):
+            v.send(key)
+            self.wait_window(v, lines, top)
+        v.send("C-w")
+        v.wait_menu_on(6)
         v.send("H")
         self.wait_sheet_menu(v, 2)
         v.send("e")
