@@ -62,28 +62,22 @@ class IndexRebuild(vt.Journey):
         v.send("S")
         self.assert_terminal_restored(v, 0)
 
-    def test_bang_rebuilds_a_sound_index(self):
-        v = self.start()
-        before = os.stat(v.path("XAN_TER.NTX"))
-        v.wait_title_running()
-        v.type("!")
-        v.wait_card(v.ordered()[0], vt.TITLE_TIMEOUT)
-        after = os.stat(v.path("XAN_TER.NTX"))
-        self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns),
-                            "the index file is written anew")
-        v.send("S")
-        self.assert_terminal_restored(v, 0)
-
-    def test_bang_then_another_key_builds_nothing(self):
-        v = self.start()
-        before = os.stat(v.path("XAN_TER.NTX"))
-        v.wait_title_running()
-        v.type("!x")
-        v.wait_card(v.ordered()[0], vt.TITLE_TIMEOUT)
-        after = os.stat(v.path("XAN_TER.NTX"))
-        self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
-        v.send("S")
-        self.assert_terminal_restored(v, 0)
+    def test_bang_as_the_last_key_rebuilds_a_sound_index(self):
+        # The index file is written anew (a new file under the name) only
+        # when "!" is the last key that the title took.
+        for keys, rebuilt in (("!", True), ("!x", False)):
+            with self.subTest(keys=keys):
+                v = self.start()
+                before = os.stat(v.path("XAN_TER.NTX"))
+                v.wait_title_running()
+                v.type(keys)
+                v.wait_card(v.ordered()[0], vt.TITLE_TIMEOUT)
+                after = os.stat(v.path("XAN_TER.NTX"))
+                written = (after.st_ino, after.st_mtime_ns) != (before.st_ino, before.st_mtime_ns)
+                self.assertEqual(written, rebuilt)
+                v.send("S")
+                self.assert_terminal_restored(v, 0)
+                v.close()
 
 
 if __name__ == "__main__":
