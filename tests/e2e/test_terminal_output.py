@@ -21,6 +21,12 @@ def band_steps(row):
     return sum(1 for ch in row if ch in "─▀")
 
 
+def before_tiles(sent):
+    """What was sent before the first tile's corner "┌", which the bands
+    never show: a recording stopped late keeps only the bands' steps."""
+    return sent.split("┌".encode())[0]
+
+
 class TerminalOutput(vt.Journey):
     def test_bytes_sent(self):
         v = self.start(held=True)
@@ -32,8 +38,7 @@ class TerminalOutput(vt.Journey):
         v.wait_for("the last step of the bands", lambda: (
             v.rows()[17:25] == v.rows()[1:9] and band_steps(v.row(17)) == STEPS_PER_PASS),
             vt.TITLE_TIMEOUT)
-        title = v.stop_recording(out, settle=0.15)
-        self.assertEqual(v.row(7)[39], v.row(1)[39], "stopped before the tiles")
+        title = before_tiles(v.stop_recording(out, settle=0.15))
 
         # Pass 3 alone, from the step at which band 3 is first seen.
         v2 = self.start(held=True)
@@ -43,7 +48,7 @@ class TerminalOutput(vt.Journey):
         first = band_steps(v2.row(17))
         v2.wait_for("the last step of the bands", lambda: band_steps(v2.row(24)) == STEPS_PER_PASS
                     and v2.rows()[17:25] == v2.rows()[1:9], vt.TITLE_TIMEOUT)
-        pass3 = v2.stop_recording(out, settle=0.15)
+        pass3 = before_tiles(v2.stop_recording(out, settle=0.15))
         pass3_steps = STEPS_PER_PASS - first
         v2.close()
 
