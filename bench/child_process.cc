@@ -113,7 +113,7 @@ class PtyServer {
     ssize_t got = read(master_, buffer, sizeof buffer);
     if (got > 0) {
       bytes_ += got;
-    } else if (got < 0 && errno != EINTR && errno != EAGAIN) {
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       master_ = -1;  // the child has let go of the terminal
     }
   }
