@@ -55,7 +55,7 @@ namespace {
 
 // A real tree of at least two children per branch is far shallower.
 constexpr uint32_t kMaxHeight = 40;
-constexpr size_t kCachePages = 32;
+constexpr size_t kCachePages = 8192;
 
 std::string Hex(uint64_t value) {
   char text[24];
@@ -86,7 +86,9 @@ struct NtxIndex::Page {
   }
 };
 
-NtxIndex::NtxIndex() : cache_(kCachePages) {}
+// Room for the whole cache is set aside at once, so that pages handed out
+// stay where they are as it fills; it fills only as pages are read.
+NtxIndex::NtxIndex() { cache_.reserve(kCachePages); }
 
 NtxIndex::~NtxIndex() {
   if (fd_ >= 0) close(fd_);
@@ -114,6 +116,7 @@ Status NtxIndex::Open(const std::string& path, const std::string& shown_name, ui
 
 Status NtxIndex::ParseHeader(uint64_t file_size) {
   file_size_ = file_size;
+  slot_of_.assign(file_size / kPageSize, -1);
   if (file_size < kPageSize) {
     return Corrupt("header page truncated: the file holds " + std::to_string(file_size) +
                    " bytes");
@@ -181,19 +184,28 @@ Status NtxIndex::CheckPageOffset(uint32_t offset, const std::string& what) const
   return Status::Ok();
 }
 
+// The clock algorithm over a full cache: the hand passes over the pages used
+// since it last came by, clearing their mark, and gives the first unused one.
+size_t NtxIndex::TakeSlot() {
+  for (;;) {
+    const size_t slot = hand_;
+    hand_ = (hand_ + 1) % cache_.size();
+    if (cache_[slot].used == 0) return slot;
+    cache_[slot].used = 0;
+  }
+}
+
 // Reads a page through the cache and checks everything that the page alone
 // can tell: the count, the item offsets, the children, the record numbers and
 // the order of its keys.
 Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
-  ++clock_;
-  Page* victim = &cache_[0];
-  for (Page& page : cache_) {
-    if (page.offset == offset) {
-      page.used = clock_;
-      *out = &page;
-      return Status::Ok();
-    }
-    if (page.used < victim->used) victim = &page;
+  // `offset` has been checked against the file: the page number is in range.
+  const size_t number = offset / kPageSize;
+  if (slot_of_[number] >= 0) {
+    Page& page = cache_[static_cast<size_t>(slot_of_[number])];
+    page.used = 1;
+    *out = &page;
+    return Status::Ok();
   }
   const std::string where = "page " + Hex(offset);
   Page page;
@@ -219,9 +231,9 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
   for (uint32_t i = 0; i <= page.count; ++i) {
     const uint32_t child = page.Child(i);
     if ((child == 0) != page.leaf) return Corrupt(where + " mixes leaf and branch items");
-    if (child != 0) {
-      Status status = CheckPageOffset(child, where + " child " + std::to_string(i));
-      if (!status.ok()) return status;
+    // The text of a failure is made only when the check fails.
+    if (child != 0 && (child % kPageSize != 0 || uint64_t{child} + kPageSize > file_size_)) {
+      return CheckPageOffset(child, where + " child " + std::to_string(i));
     }
   }
   for (uint32_t i = 0; i < page.count; ++i) {
@@ -238,9 +250,18 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
     }
   }
   page.offset = offset;
-  page.used = clock_;
-  *victim = std::move(page);
-  *out = victim;
+  page.used = 1;
+  Page* slot = nullptr;
+  if (cache_.size() < kCachePages) {
+    cache_.push_back(std::move(page));
+    slot = &cache_.back();
+  } else {
+    slot = &cache_[TakeSlot()];
+    slot_of_[slot->offset / kPageSize] = -1;
+    *slot = std::move(page);
+  }
+  slot_of_[number] = static_cast<int32_t>(slot - cache_.data());
+  *out = slot;
   return Status::Ok();
 }
 
@@ -256,15 +277,15 @@ Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32
   Status status = LoadPage(offset, out);
   if (!status.ok()) return status;
   const Page& page = **out;
-  const std::string where = "page " + Hex(offset);
+  auto where = [offset] { return "page " + Hex(offset); };
   if (page.leaf && depth < height_) {
-    return Corrupt(where + " is a leaf at depth " + std::to_string(depth) + " of a tree of height " +
+    return Corrupt(where() + " is a leaf at depth " + std::to_string(depth) + " of a tree of height " +
                    std::to_string(height_));
   }
   if (!page.leaf && depth >= height_) {
-    return Corrupt(where + " has children below the leaf depth " + std::to_string(height_));
+    return Corrupt(where() + " has children below the leaf depth " + std::to_string(height_));
   }
-  if (page.count == 0 && depth > 1) return Corrupt(where + " holds no items");
+  if (page.count == 0 && depth > 1) return Corrupt(where() + " holds no items");
   return Status::Ok();
 }
 

@@ -56,6 +56,7 @@ class NtxIndex {
   Status ParseHeader(uint64_t file_size);
   Status CheckPageOffset(uint32_t offset, const std::string& what) const;
   Status LoadPage(uint32_t offset, const Page** page);
+  size_t TakeSlot();
   Status Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
                const Page** page);
   template <class Pred>
@@ -72,8 +73,9 @@ class NtxIndex {
   uint32_t max_items_ = 0;
   uint32_t height_ = 0;
   std::string key_expression_;
-  std::vector<Page> cache_;
-  uint64_t clock_ = 0;
+  std::vector<Page> cache_;       // up to kCachePages pages, in the order first read
+  std::vector<int32_t> slot_of_;  // by page number: its place in cache_, -1 when not there
+  size_t hand_ = 0;               // the clock hand of the cache's replacement
 };
 
 // Builds an index file at `path` for `count` records whose keys stand one

@@ -23,6 +23,9 @@ using namespace ntx;
 namespace {
 
 constexpr size_t kWriteBuffer = 1 << 20;
+// The sort of the key prefixes: 16 bits a pass, four passes at most.
+constexpr int kRadixBits = 16;
+constexpr uint32_t kRadixBuckets = 1u << kRadixBits;
 
 // A record's sort key: its first eight key bytes as one big-endian number
 // settle most comparisons without touching the key bytes.
@@ -113,6 +116,11 @@ class TreeBuilder {
   uint32_t WritePage(const std::vector<uint64_t>& items, const std::vector<uint32_t>& children) {
     assert(items.size() <= max_);
     const uint32_t item_size = key_size_ + kItemHeaderSize;
+    // The page's keys lie scattered over the table's order: ask for all of
+    // them before copying any, so that their cache misses overlap.
+    for (uint64_t item : items) {
+      __builtin_prefetch(keys_.data() + uint64_t{order_[item].index} * key_size_);
+    }
     std::string page(kPageSize, '\0');
     PutU16(&page, kItemCount, static_cast<uint16_t>(items.size()));
     for (uint32_t slot = 0; slot <= max_; ++slot) {
@@ -147,16 +155,35 @@ std::vector<SortItem> SortKeys(std::string_view keys, uint32_t key_size, uint32_
     }
     order[i] = {prefix, i};
   }
-  const char* base = keys.data();
-  std::sort(order.begin(), order.end(), [base, key_size](const SortItem& a, const SortItem& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (key_size > 8) {
-      const int c = std::memcmp(base + uint64_t{a.index} * key_size + 8,
-                                base + uint64_t{b.index} * key_size + 8, key_size - 8);
-      if (c != 0) return c < 0;
+  // A stable radix sort of the prefixes, lowest digit first, keeps equal
+  // prefixes in record order; a pass whose digit is the same for every key
+  // moves nothing.  Only runs of equal prefixes then need the rest of their
+  // keys compared.
+  std::vector<SortItem> spare(count);
+  std::vector<uint32_t> start(kRadixBuckets + 1);
+  for (int shift = 0; shift < 64; shift += kRadixBits) {
+    std::fill(start.begin(), start.end(), 0);
+    for (const SortItem& item : order) ++start[((item.prefix >> shift) & (kRadixBuckets - 1)) + 1];
+    if (*std::max_element(start.begin(), start.end()) == count) continue;
+    for (uint32_t b = 0; b < kRadixBuckets; ++b) start[b + 1] += start[b];
+    for (const SortItem& item : order) {
+      spare[start[(item.prefix >> shift) & (kRadixBuckets - 1)]++] = item;
     }
-    return a.index < b.index;
-  });
+    order.swap(spare);
+  }
+  if (key_size <= 8) return order;
+  const char* base = keys.data();
+  auto rest_less = [base, key_size](const SortItem& a, const SortItem& b) {
+    const int c = std::memcmp(base + uint64_t{a.index} * key_size + 8,
+                              base + uint64_t{b.index} * key_size + 8, key_size - 8);
+    return c != 0 ? c < 0 : a.index < b.index;
+  };
+  for (uint32_t first = 0; first < count;) {
+    uint32_t end = first + 1;
+    while (end < count && order[end].prefix == order[first].prefix) ++end;
+    if (end - first > 1) std::sort(order.begin() + first, order.begin() + end, rest_less);
+    first = end;
+  }
   return order;
 }
 
