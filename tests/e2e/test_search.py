@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Searching: lower case, leading blanks, a text between two terms, a
-fifteenth character ending the entry, a text past the last term (the empty
+fifteenth character ending the entry, the editing keys, a text past the last term (the empty
 card, where forward does nothing and back shows the last term), Esc (the
 first term), and "ñ" typed as UTF-8 reaching the field as one letter."""
 
@@ -71,6 +71,23 @@ class Search(vt.Journey):
         v.wait_row(FIELD_ROW, "dir", col=FIELD_COL)
         v.send("Escape")
         v.wait_card(order[0])
+
+        # Editing keys as a terminal sends them: Backspace, Left with Ins,
+        # Home, Right and Del.
+        for keys in (["dx", "BSpace", "ir"], ["dr", "Left", "IC", "i"],
+                     ["dzir", "Home", "Right", "DC"]):
+            self.open_field(v)
+            for key in keys:
+                if key.islower():
+                    v.type(key)
+                else:
+                    v.send(key)
+            v.wait_row(FIELD_ROW, "dir" + " " * (FIELD_WIDTH - 3), col=FIELD_COL)
+            v.send("Enter")
+            found = vt.seek(order, b"dir")
+            v.wait_card(found)
+            v.send("a")  # away from it, so that the next search moves
+            v.wait_card(order[order.index(found) + 1])
 
         # "ñ" typed as UTF-8 is one letter of the field, the code page 437
         # byte 164, and is not upper-cased.
