@@ -364,16 +364,17 @@ class Voca:
         hold = "while [ ! -e %s/go ]; do sleep 0.02; done; " % m if held else ""
         script = (
             "cd %s && stty -a > %s/stty-before; %s%s; rc=$?; stty -a > %s/stty-after; "
-            "echo $rc > %s/rc.tmp; mv %s/rc.tmp %s/rc; exec sleep 3600"
+            "echo $rc > %s/rc.tmp; mv %s/rc.tmp %s/rc; exec sleep 900"
             % (shlex.quote(self.data), m, hold, shlex.quote(os.path.abspath(program)),
                m, m, m, m))
         command = "env TERM=%s LANG=C.UTF-8 sh -c %s" % (shlex.quote(term), shlex.quote(script))
         self.alive = True
+        self.socket_path = ""
         try:
             self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+            self.socket_path = self.flag("socket_path")
         except AssertionError:
-            self.alive = False
-            shutil.rmtree(self.dir, ignore_errors=True)
+            self.close()
             raise
 
     def records(self):
@@ -409,6 +410,11 @@ class Voca:
         finally:
             subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
                            capture_output=True)
+            if self.socket_path.startswith("/"):
+                try:
+                    os.remove(self.socket_path)
+                except OSError:
+                    pass
             shutil.rmtree(self.dir, ignore_errors=True)
         if table_after != self.table_before:
             raise AssertionError("the program changed VOCA.DBF")
