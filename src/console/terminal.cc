@@ -398,6 +398,16 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
     return nullptr;
   }
   set_term(screen);
+  // The screens need the cursor placed anywhere; a terminal that can only
+  // write on (a "dumb" one) would show them as one stream of text.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode);
+    *error = std::string("the terminal type \"") + term + "\" cannot place the cursor";
+    return nullptr;
+  }
   return std::make_unique<CursesTerminal>(screen, saved_mode);
 }
 

@@ -117,11 +117,8 @@ class Terminal(vt.Journey):
         self.assertEqual(v.text().strip(), 'voca: unknown terminal type "no-such-terminal"')
         self.assertEqual(v.stty("after"), v.stty("before"))
 
-    # Known fault: with a terminal description that cannot move the cursor
-    # (TERM=dumb) the program runs blind, its screens written as one stream
-    # on the last row.  It should refuse such a terminal as it refuses an
-    # unknown one.  Remove the decorator once it does.
-    @unittest.expectedFailure
+    # A terminal description that cannot move the cursor (TERM=dumb) would
+    # show the screens as one stream of text: it is refused like an unknown one.
     def test_terminal_without_cursor_addressing_is_refused(self):
         v = self.start(term="dumb")
         self.assertEqual(v.wait_exit(timeout=5), 2, "voca runs on a terminal it cannot draw on")
