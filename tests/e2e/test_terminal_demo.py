@@ -19,6 +19,8 @@ import tempfile
 import time
 import unittest
 
+from voca_tmux import parse_styles
+
 BINARY = os.path.join(os.environ.get("VOCA_BINARY_DIR", "build"), "condemo")
 TIMEOUT = 15.0
 POLL = 0.05
@@ -59,52 +61,6 @@ def read_bytes(path):
             return f.read()
     except FileNotFoundError:
         return b""
-
-
-def parse_styles(capture):
-    """Splits `capture-pane -e` output into rows of (char, style) cells.
-
-    The escapes of a capture carry over from line to line, so the whole text
-    is read as one stream."""
-    style = {}
-    rows = [[]]
-    for token in re.finditer(r"\x1b\[([0-9;]*)m|\x1b[^\[]|(\n)|(.)", capture, re.S):
-        if token.group(2):
-            rows.append([])
-        elif token.group(3) is not None:
-            rows[-1].append((token.group(3), dict(style)))
-        elif token.group(1) is not None:
-            apply_sgr(style, token.group(1))
-    return rows
-
-
-def apply_sgr(style, params):
-    codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
-    i = 0
-    while i < len(codes):
-        c = codes[i]
-        if c == 0:
-            style.clear()
-        elif c in (1, 4, 5, 7):
-            style[{1: "bold", 4: "underline", 5: "blink", 7: "reverse"}[c]] = True
-        elif c in (22, 24, 25, 27):
-            style.pop({22: "bold", 24: "underline", 25: "blink", 27: "reverse"}[c], None)
-        elif 30 <= c <= 37:
-            style["fg"] = c - 30
-        elif 90 <= c <= 97:
-            style["fg"] = c - 90 + 8
-        elif 40 <= c <= 47:
-            style["bg"] = c - 40
-        elif 100 <= c <= 107:
-            style["bg"] = c - 100 + 8
-        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            style["fg" if c == 38 else "bg"] = codes[i + 2]
-            i += 2
-        elif c == 39:
-            style.pop("fg", None)
-        elif c == 49:
-            style.pop("bg", None)
-        i += 1
 
 
 class Pane:
