@@ -10,7 +10,6 @@ exception, with stderr kept off the screen.
 """
 
 import os
-import re
 import shlex
 import signal
 import subprocess
