@@ -50,14 +50,14 @@ int ParseColourEntry(std::string_view entry) {
   return attr;
 }
 
-Colours ApplyColourString(const Colours& current, std::string_view spec) {
-  if (TrimBlanks(spec).empty()) return kStartupColours;
+Colours ApplyColourString(const Colours& current, std::string_view text) {
+  if (TrimBlanks(text).empty()) return kStartupColours;
   std::array<uint8_t, kEntries> values = {current.standard, current.enhanced, current.border,
                                           current.background, current.unselected};
-  for (int i = 0; i < kEntries && !spec.empty(); ++i) {
-    auto comma = spec.find(',');
-    std::string_view entry = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+  for (int i = 0; i < kEntries && !text.empty(); ++i) {
+    auto comma = text.find(',');
+    std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
     if (TrimBlanks(entry).empty()) continue;  // left out: keeps its value
     int attr = ParseColourEntry(entry);
     values[i] = attr < 0 ? 0x00 : static_cast<uint8_t>(attr);

@@ -24,7 +24,7 @@ constexpr Colours kStartupColours{};
 // BG, GR, RB), "+" bright and "*" blinking.  An entry left out (empty, or past
 // the end of the string) keeps its value; an entry holding any other
 // character is black on black.  The empty string restores the start-up colours.
-Colours ApplyColourString(const Colours& current, std::string_view spec);
+Colours ApplyColourString(const Colours& current, std::string_view text);
 
 // The attribute byte of one colour entry, or -1 when it holds other characters.
 int ParseColourEntry(std::string_view entry);

@@ -28,7 +28,7 @@ void Console::Clear() {
   cursor_.col = 0;
 }
 
-void Console::SetColour(std::string_view spec) { colours_ = ApplyColourString(colours_, spec); }
+void Console::SetColour(std::string_view text) { colours_ = ApplyColourString(colours_, text); }
 
 void Console::Say(int row, int col, std::string_view text) {
   SayAttr(row, col, text, colours_.standard);

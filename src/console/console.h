@@ -44,7 +44,7 @@ class Console {
   void Clear();
 
   // Applies a colour string (see ApplyColourString).
-  void SetColour(std::string_view spec);
+  void SetColour(std::string_view text);
   const Colours& colours() const { return colours_; }
 
   // Writes code page 437 text at (row, col) in the standard colour.  Text past

@@ -39,10 +39,10 @@ std::unique_ptr<PulseStream> PulseStream::Connect(int rate) {
   // system log instead (the variable is read when the library first logs,
   // and a server that it starts for us inherits it).
   setenv("PULSE_LOG_SYSLOG", "1", 1);
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16NE;
-  spec.rate = static_cast<uint32_t>(rate);
-  spec.channels = 1;
+  pa_sample_spec sample{};
+  sample.format = PA_SAMPLE_S16NE;
+  sample.rate = static_cast<uint32_t>(rate);
+  sample.channels = 1;
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = static_cast<uint32_t>(rate / 1000 * kBufferMillis * sizeof(int16_t));
@@ -51,7 +51,7 @@ std::unique_ptr<PulseStream> PulseStream::Connect(int rate) {
   attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "voca", PA_STREAM_PLAYBACK, nullptr, "speaker",
-                                    &spec, nullptr, &attr, &error);
+                                    &sample, nullptr, &attr, &error);
   if (stream == nullptr) return nullptr;
   return std::make_unique<SimplePulseStream>(stream);
 }

@@ -6,7 +6,7 @@ namespace voca {
 namespace {
 
 struct ColourCase {
-  const char* spec;
+  const char* colours;
   Colours before;
   Colours after;
 };
@@ -33,7 +33,7 @@ TEST(ColourString, AppliesEntriesAndKeepsLeftOut) {
       {"w/b", kStartupColours, {0x17, 0x70, 0x00, 0x00, 0x70}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ApplyColourString(c.before, c.spec), c.after) << "\"" << c.spec << "\"";
+    EXPECT_EQ(ApplyColourString(c.before, c.colours), c.after) << "\"" << c.colours << "\"";
   }
 }
 
