@@ -18,7 +18,7 @@ import tempfile
 import time
 import unittest
 
-from voca_tmux import parse_styles
+from voca_tmux import child_pid, parse_styles
 
 BINARY = os.path.join(os.environ.get("VOCA_BINARY_DIR", "build"), "condemo")
 TIMEOUT = 15.0
@@ -129,20 +129,7 @@ class Pane:
         return int(self.file("rc"))
 
     def demo_pid(self):
-        shell = int(self.tmux("display-message", "-p", "#{pane_pid}").strip())
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            name = stat[stat.index("(") + 1:stat.rindex(")")]
-            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
-            if ppid == shell and name == "condemo":
-                return int(entry)
-        raise AssertionError("condemo is not running")
+        return child_pid(int(self.tmux("display-message", "-p", "#{pane_pid}").strip()), "condemo")
 
     def flag(self, name):
         return self.tmux("display-message", "-p", "#{%s}" % name).strip()

@@ -585,20 +585,7 @@ class Voca:
 
     def pid(self):
         """The process id of the running voca."""
-        shell = int(self.flag("pane_pid"))
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            name = stat[stat.index("(") + 1:stat.rindex(")")]
-            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
-            if ppid == shell and name == "voca":
-                return int(entry)
-        raise AssertionError("voca is not running")
+        return child_pid(int(self.flag("pane_pid")), "voca")
 
     def signal(self, signum):
         os.kill(self.pid(), signum)
@@ -650,6 +637,23 @@ class Journey(unittest.TestCase):
             self.assertEqual(after, before, "terminal mode not restored")
         self.assertEqual(v.flag("alternate_on"), "0", "still on the alternate screen")
         self.assertEqual(v.flag("cursor_flag"), "1", "cursor left hidden")
+
+
+def child_pid(parent, name):
+    """The process id of the child of `parent` called `name`."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        comm = stat[stat.index("(") + 1:stat.rindex(")")]
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        if ppid == parent and comm == name:
+            return int(entry)
+    raise AssertionError("%s is not running" % name)
 
 
 def require_binary(path=VOCA):
