@@ -7,6 +7,7 @@
 #include "mainscreen/banner.h"
 #include "pages/pages.h"
 #include "tablestore/files.h"
+#include "termtable/term_record.h"
 
 namespace voca {
 namespace {
@@ -43,12 +44,6 @@ static_assert(sizeof kKeyLine - 1 == 68);
 
 constexpr ViewerWindow kSheetWindow{2, 0, 22, 79};
 constexpr int kSheetLineLength = 80;
-
-std::string UpperAZ(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 int SheetMenu(Console& con, int start) {
   con.Clear();
