@@ -35,6 +35,8 @@ class FirstStart(vt.Journey):
         index_before = v.file_bytes("XAN_TER.NTX")
         v.wait_title_running()
         self.assertEqual(v.row(0).strip(), "", "row 0 of the title is blank")
+        band = v.rows()[1:9]
+        v.wait_for("the band to move", lambda: v.rows()[1:9] != band)
         # The last picture of the title: the four tiles over the bands.
         v.wait_for("the title's tiles", lambda: all(
             v.row(r)[c] == ch for r, c, ch in TILE_CORNERS), vt.TITLE_TIMEOUT)
