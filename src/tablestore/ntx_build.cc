@@ -26,6 +26,8 @@ constexpr size_t kWriteBuffer = 1 << 20;
 // The sort of the key prefixes: 16 bits a pass, four passes at most.
 constexpr int kRadixBits = 16;
 constexpr uint32_t kRadixBuckets = 1u << kRadixBits;
+// Below this many keys a comparison sort is quicker than the radix passes.
+constexpr uint32_t kRadixMinimum = 1u << 14;
 
 // A record's sort key: its first eight key bytes as one big-endian number
 // settle most comparisons without touching the key bytes.
@@ -155,6 +157,25 @@ std::vector<SortItem> SortKeys(std::string_view keys, uint32_t key_size, uint32_
     }
     order[i] = {prefix, i};
   }
+  const char* base = keys.data();
+  // Equal prefixes are told apart by the rest of their keys, then by record
+  // number, so equal keys keep the order of the table.
+  auto rest_less = [base, key_size](const SortItem& a, const SortItem& b) {
+    if (key_size > 8) {
+      const int c = std::memcmp(base + uint64_t{a.index} * key_size + 8,
+                                base + uint64_t{b.index} * key_size + 8, key_size - 8);
+      if (c != 0) return c < 0;
+    }
+    return a.index < b.index;
+  };
+  // A small table is sorted at once; the radix passes below cost a fixed
+  // sweep of their buckets whatever the count.
+  if (count < kRadixMinimum) {
+    std::sort(order.begin(), order.end(), [&rest_less](const SortItem& a, const SortItem& b) {
+      return a.prefix != b.prefix ? a.prefix < b.prefix : rest_less(a, b);
+    });
+    return order;
+  }
   // A stable radix sort of the prefixes, lowest digit first, keeps equal
   // prefixes in record order; a pass whose digit is the same for every key
   // moves nothing.  Only runs of equal prefixes then need the rest of their
@@ -172,12 +193,6 @@ std::vector<SortItem> SortKeys(std::string_view keys, uint32_t key_size, uint32_
     order.swap(spare);
   }
   if (key_size <= 8) return order;
-  const char* base = keys.data();
-  auto rest_less = [base, key_size](const SortItem& a, const SortItem& b) {
-    const int c = std::memcmp(base + uint64_t{a.index} * key_size + 8,
-                              base + uint64_t{b.index} * key_size + 8, key_size - 8);
-    return c != 0 ? c < 0 : a.index < b.index;
-  };
   for (uint32_t first = 0; first < count;) {
     uint32_t end = first + 1;
     while (end < count && order[end].prefix == order[first].prefix) ++end;
