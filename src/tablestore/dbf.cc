@@ -40,18 +40,6 @@ namespace voca {
 
 using namespace dbf;
 
-namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 DbfFile::~DbfFile() {
   if (fd_ >= 0) close(fd_);
 }

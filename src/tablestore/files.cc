@@ -18,14 +18,6 @@ constexpr size_t kCopyBlock = 64 * 1024;
 constexpr size_t kMemoLimit = 65500;
 constexpr char kEndOfText = 26;
 
-bool SameNoCase(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] != '\0' && i < b.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return a[i] == '\0' && i == b.size();
-}
-
 // Closes a descriptor when it goes out of scope.
 struct Fd {
   int fd = -1;
@@ -63,7 +55,7 @@ std::string ResolveFileName(const std::string& name) {
   // The smallest match, so the choice does not depend on the folder's order.
   std::string best;
   while (const dirent* entry = readdir(dir)) {
-    if (SameNoCase(entry->d_name, base) && (best.empty() || best > entry->d_name)) {
+    if (EqualNoCase(entry->d_name, base) && (best.empty() || best > entry->d_name)) {
       best = entry->d_name;
     }
   }
