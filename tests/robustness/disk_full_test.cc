@@ -32,8 +32,7 @@ using testing::RunInChild;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// Polls that the title makes: one per step, 80 steps in each of 3 passes.
-constexpr long kTitlePolls = 240;
+using testing::kTitlePolls;
 constexpr int kAnswer = ' ';  // the key that the disk-full report waits for
 const char kFiller[] = "filler";
 

@@ -23,7 +23,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-constexpr long kTitlePolls = 240;  // polls of the title: 80 steps in 3 passes
+using testing::kTitlePolls;
 
 // What a write to a file would change.
 struct FileState {

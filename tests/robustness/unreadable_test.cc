@@ -26,7 +26,7 @@ using testing::HeadlessSession;
 using testing::RunInChild;
 using testing::TempDir;
 
-constexpr long kTitlePolls = 240;  // polls of the title: 80 steps in 3 passes
+using testing::kTitlePolls;
 const char kCannotDrop[] = "cannot run unprivileged in the test folder";
 
 const std::vector<FixtureTerm> kTerms = {

@@ -16,8 +16,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// Polls that the title makes: one per step, 80 steps in each of 3 passes.
-constexpr long kTitlePolls = 240;
+using testing::kTitlePolls;
 
 const std::vector<FixtureTerm> kTerms = {
     {"DIR", "Muestra los archivos", "", "2", "", "1"},

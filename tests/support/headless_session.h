@@ -10,6 +10,10 @@
 
 namespace voca::testing {
 
+// The keyboard polls that the title makes: one a step, 80 steps in 3 passes.
+// A test blinds that many polls so its keys reach the screens after it.
+constexpr long kTitlePolls = 240;
+
 struct HeadlessSession {
   HeadlessBackend backend;
   Console con{backend};
