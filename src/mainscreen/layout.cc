@@ -36,13 +36,17 @@ constexpr Label kGridLabels[] = {
 
 }  // namespace
 
+void DrawLogo(Console& con, int row, int col) {
+  con.SetColour("W+");
+  con.Say(row, col, kLogoRow1);
+  con.Say(row + 1, col, kLogoRow2);
+  con.SetColour("W");
+}
+
 void DrawLayout(Console& con) {
   con.Clear();
   con.Box(20, 0, 22, 79, Frame::kSingle);
-  con.SetColour("W+");
-  con.Say(17, 70, kLogoRow1);
-  con.Say(18, 70, kLogoRow2);
-  con.SetColour("W");
+  DrawLogo(con, 17, 70);
   con.Say(1, 3, kBanner);
   // The frames come after the banner: the term box's right side and the
   // grid's left side replace its two middle blanks at (1,44) and (1,45), and

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mainscreen/banner.h"
+#include "mainscreen/drawing.h"
 #include "quiz/rules.h"
 #include "tablestore/files.h"
 #include "tablestore/report.h"
@@ -57,10 +58,7 @@ struct Game {
 
 void Game::DrawFixedPart() {
   Console& con = s.con;
-  con.SetColour("W+");
-  con.Say(5, 72, kLogoRow1);
-  con.Say(6, 72, kLogoRow2);
-  con.SetColour("W");
+  DrawLogo(con, 5, 72);
   con.Say(1, 3, kBanner);
   con.Box(0, 0, 7, 44, Frame::kSingle);
   con.Box(0, 45, 7, 79, Frame::kSingle);
