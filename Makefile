@@ -4,11 +4,22 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test unit e2e bench sanitize fuzz clean
+.PHONY: all build run test unit e2e bench sanitize fuzz deb deb-test clean build-packages test-packages
+
+# What building needs, and what the tests need beyond it (tools/test-packages.txt);
+# both are installed when missing (as root) or the command to do so is printed.
+BUILD_PACKAGES = cmake g++ ninja-build pkg-config libncurses-dev libgtest-dev
 
 all: build
 
+build-packages:
+	@tools/need-packages --required $(BUILD_PACKAGES)
+
+test-packages:
+	@tools/need-packages -f tools/test-packages.txt
+
 $(BUILD)/CMakeCache.txt:
+	@tools/need-packages --required $(BUILD_PACKAGES)
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
@@ -17,7 +28,7 @@ build: $(BUILD)/CMakeCache.txt
 run: build
 	cd $(BUILD)/voca-data && ../voca
 
-test: build
+test: test-packages build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 unit: build
@@ -44,7 +55,8 @@ bench:
 # sanitizers; leaks found at the end of each test process fail it too.
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-sanitize:
+sanitize: test-packages
+	@tools/need-packages --required $(BUILD_PACKAGES) libclang-rt-14-dev
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOCA_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -L unit
@@ -66,5 +78,23 @@ fuzz:
 	    || exit 1; \
 	done
 
+# The Debian package voca_VERSION_ARCH.deb, built for /usr without the tests.
+DEB_PACKAGES = dpkg-dev fakeroot
+
+deb:
+	@tools/need-packages --required $(DEB_PACKAGES) cmake g++ ninja-build pkg-config libncurses-dev
+	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DVOCA_DEBIAN_DOCS=ON \
+	  "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now"
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack -G DEB
+	cp build-deb/voca_*.deb .
+
+# Installs the package and drives the installed program as a new user (root only).
+deb-test: deb
+	@tools/need-packages --required tmux lintian man-db
+	/usr/bin/python3 tests/package/check_deb.py voca_*.deb
+
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-deb

@@ -1,7 +1,7 @@
 # The ready data folder: the term table and its index built from
 # data/terms.tsv, the six help sheets in code page 437 with CR LF line ends,
-# and Z0.XAN.  `make run` starts the program inside it; `cmake --install`
-# puts it under share/voca/ with the manual pages.
+# and Z0.XAN.  `make run` starts the program inside it; cmake/install.cmake
+# installs it.
 if(NOT TARGET vocadb OR NOT EXISTS ${CMAKE_SOURCE_DIR}/data/terms.tsv)
   return()
 endif()
@@ -43,15 +43,8 @@ endif()
 add_custom_target(voca_data ALL DEPENDS ${VOCA_DATA_FILES})
 
 # The shipped dictionary must meet every width and code rule.
-enable_testing()
-add_test(NAME vocadb.check_terms
-  COMMAND vocadb check ${CMAKE_SOURCE_DIR}/data/terms.tsv)
-set_tests_properties(vocadb.check_terms PROPERTIES LABELS unit)
-
-install(FILES ${VOCA_DATA_FILES} DESTINATION share/voca)
-foreach(page voca.6 vocadb.1)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/data/man/${page})
-    string(REGEX REPLACE ".*\\." "" section ${page})
-    install(FILES ${CMAKE_SOURCE_DIR}/data/man/${page} DESTINATION share/man/man${section})
-  endif()
-endforeach()
+if(BUILD_TESTING)
+  add_test(NAME vocadb.check_terms
+    COMMAND vocadb check ${CMAKE_SOURCE_DIR}/data/terms.tsv)
+  set_tests_properties(vocadb.check_terms PROPERTIES LABELS unit)
+endif()

@@ -1,5 +1,8 @@
-// A playback stream on the PulseAudio sound server, for the speaker.  Built
-// only when the library was found; otherwise Connect always fails.
+// A playback stream on the user's sound server (PulseAudio, or PipeWire
+// serving the same "simple" API), for the speaker.  The server's client
+// library is loaded when the first tone sounds, so the program needs it
+// neither to build nor to run: without it Connect fails and the speaker falls
+// back to the terminal's bell.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +11,18 @@
 
 namespace voca {
 
+// The client library's name as the system's loader finds it.
+inline constexpr const char* kPulseSimpleLibrary = "libpulse-simple.so.0";
+
 class PulseStream {
  public:
   virtual ~PulseStream() = default;
 
-  // Connects to the user's sound server with a mono 16-bit stream of `rate`
-  // samples per second and a short buffer; null when there is no server (or
-  // no library).  The library's own messages never reach stderr.
-  static std::unique_ptr<PulseStream> Connect(int rate);
+  // Loads `library` and connects to the user's sound server with a mono
+  // 16-bit stream of `rate` samples per second and a short buffer; null when
+  // the library or the server is missing.  Neither the loader nor the
+  // library writes to stderr, which is the screen.
+  static std::unique_ptr<PulseStream> Connect(int rate, const char* library = kPulseSimpleLibrary);
 
   // Plays the samples and returns once they have sounded; false when the
   // stream failed (the server went away), after which it is of no more use.

@@ -1,19 +1,74 @@
-// voca: a dictionary of computing terms for the text screen.  It takes no
-// arguments and works on the files of the current directory.
+// voca: a dictionary of computing terms for the text screen.  It works on the
+// files of the current directory, or, started where there is no term table,
+// on the user's own copy of the installed dictionary.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/terminal.h"
 #include "session.h"
+#include "startup/data_folder.h"
 #include "startup/vocas.h"
+#include "voca_version.h"
 
-int main() {
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void PrintHelp() {
+  std::printf(
+      "Uso: voca [--help | --version]\n\n"
+      "El Voca's, diccionario de términos de informática en modo texto (80x25).\n"
+      "Trabaja con VOCA.DBF, XAN_TER.NTX, Voca1.xan-Voca6.xan y Z0.XAN de la carpeta\n"
+      "actual; si en ella no hay tabla de términos, con la copia del diccionario\n"
+      "instalado en ${XDG_DATA_HOME:-~/.local/share}/voca/, que hace al empezar.\n"
+      "Pulse ! durante el título para reconstruir el índice.  Véase voca(6).\n");
+}
+
+// Handles the arguments; returns -1 to go on with the program, else the exit
+// status.
+int Arguments(int argc, char** argv) {
+  if (argc == 1) return -1;
+  const std::string_view arg = argv[1];
+  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+    PrintHelp();
+    return 0;
+  }
+  if (argc == 2 && (arg == "--version" || arg == "-V")) {
+    std::printf("voca %s\n", VOCA_VERSION);
+    return 0;
+  }
+  std::fprintf(stderr, "voca: argumento no válido «%s»\nUso: voca [--help | --version]\n", argv[1]);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (int status = Arguments(argc, argv); status >= 0) {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? status : kExitFailure;
+  }
+  voca::DataFolderChoice place = voca::ChooseDataFolder(voca::FindDataFolderPlaces());
+  if (!place.error.empty()) {
+    std::fprintf(stderr, "%s\n", place.error.c_str());
+    return kExitFailure;
+  }
+  if (chdir(place.folder.c_str()) != 0) {
+    std::fprintf(stderr, "voca: no se puede entrar en %s: %s\n", place.folder.c_str(),
+                 std::strerror(errno));
+    return kExitFailure;
+  }
   std::string error;
   auto terminal = voca::TerminalBackend::Open(&error);
   if (!terminal) {
     std::fprintf(stderr, "voca: %s\n", error.c_str());
-    return 2;
+    return kExitUsage;
   }
   voca::Console console(*terminal);
   voca::Session session(console);
@@ -27,5 +82,6 @@ int main() {
   }
   session.table.Close();
   terminal->Restore(closing);
+  for (const std::string& notice : place.notices) std::fprintf(stderr, "%s\n", notice.c_str());
   return exit_code;
 }

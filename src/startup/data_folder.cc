@@ -1,0 +1,269 @@
+// The user's copy of the installed dictionary keeps a record of what it was
+// given, so that an upgrade can tell a file the user changed from one it may
+// replace.  The record, ".voca-instalado" in the user's folder, is text:
+//
+//   LINE                      DESCRIPTION
+//   "# ..."                   a comment, ignored
+//   NAME SP SIZE SP HASH      an installed file as last copied or offered:
+//                             its name (no blanks), its size in bytes and the
+//                             FNV-1a 64-bit hash of its bytes in 16 hex digits
+//
+// A file whose bytes still match its record is the user's unchanged copy.
+#include "startup/data_folder.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "tablestore/files.h"
+#include "voca_version.h"
+
+namespace voca {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRecordName = ".voca-instalado";
+constexpr const char* kTableName = "VOCA.DBF";
+constexpr const char* kIndexName = "XAN_TER.NTX";
+
+struct Fingerprint {
+  uint64_t size = 0;
+  uint64_t hash = 0;
+  bool operator==(const Fingerprint&) const = default;
+};
+
+std::optional<Fingerprint> FingerprintOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Fingerprint f;
+  f.hash = 0xcbf29ce484222325ULL;
+  char block[1 << 14];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      f.hash = (f.hash ^ static_cast<unsigned char>(block[i])) * 0x100000001b3ULL;
+    }
+    f.size += static_cast<uint64_t>(in.gcount());
+  }
+  if (in.bad()) return std::nullopt;
+  return f;
+}
+
+bool HasTermTable(const std::string& folder) {
+  return !folder.empty() && !ResolveFileName(folder + "/" + kTableName).empty();
+}
+
+// The regular files of the installed folder, by name.
+std::vector<std::string> InstalledFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name[0] == '.' || !entry.is_regular_file(ec)) continue;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using Record = std::map<std::string, Fingerprint>;
+
+Record ReadRecord(const std::string& folder) {
+  Record record;
+  std::ifstream in(folder + "/" + kRecordName);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name, hash;
+    Fingerprint f;
+    if (fields >> name >> f.size >> hash && hash.size() == 16) {
+      f.hash = std::strtoull(hash.c_str(), nullptr, 16);
+      record[name] = f;
+    }
+  }
+  return record;
+}
+
+// Writes the record beside the files, replacing the old one whole.
+bool WriteRecord(const std::string& folder, const Record& record) {
+  const std::string path = folder + "/" + kRecordName;
+  const std::string temp = path + ".new";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << "# voca " VOCA_VERSION ": installed files copied here (name, size, FNV-1a 64)\n";
+    for (const auto& [name, f] : record) {
+      char hash[17];
+      std::snprintf(hash, sizeof hash, "%016" PRIx64, f.hash);
+      out << name << ' ' << f.size << ' ' << hash << '\n';
+    }
+    out.flush();
+    if (!out) {
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string CopyError(const Status& status) {
+  return status.os_error != 0 ? std::strerror(status.os_error) : "no queda espacio en el disco";
+}
+
+// Makes the user's folder from scratch: everything goes into a hidden folder
+// beside it, which takes the folder's name only when complete.
+std::string MakeUserFolder(const DataFolderPlaces& places) {
+  const fs::path user(places.user);
+  std::error_code ec;
+  fs::create_directories(user.parent_path(), ec);
+  if (ec) return ec.message();
+  std::string temp = (user.parent_path() / ".voca-XXXXXX").string();
+  if (mkdtemp(temp.data()) == nullptr) return std::strerror(errno);
+  std::string problem;
+  Record record;
+  for (const std::string& name : InstalledFiles(places.installed)) {
+    const std::string from = places.installed + "/" + name;
+    Status copied = CopyFile(from, temp + "/" + name);
+    std::optional<Fingerprint> f = FingerprintOf(from);
+    if (!copied.ok() || !f) {
+      problem = copied.ok() ? std::strerror(EIO) : CopyError(copied);
+      break;
+    }
+    record[name] = *f;
+  }
+  if (problem.empty() && !WriteRecord(temp, record)) problem = std::strerror(errno ? errno : EIO);
+  if (problem.empty() && chmod(temp.c_str(), 0755) != 0) problem = std::strerror(errno);
+  if (problem.empty() && std::rename(temp.c_str(), places.user.c_str()) != 0) {
+    // Another start made the folder meanwhile: theirs stands.
+    if (errno != EEXIST && errno != ENOTEMPTY) problem = std::strerror(errno);
+  }
+  fs::remove_all(temp, ec);
+  return problem;
+}
+
+// What to do with one installed file in the user's existing folder.
+enum class Action { kNone, kCopy, kKeepChanged };
+
+Action Decide(const std::optional<Fingerprint>& recorded, const std::optional<Fingerprint>& users,
+              const Fingerprint& installed) {
+  if (!users) return Action::kCopy;                      // missing: the user may have removed it
+  if (*users == installed) return Action::kNone;         // already the installed bytes
+  if (recorded && *recorded == installed) return Action::kNone;  // no new version
+  if (recorded && *users == *recorded) return Action::kCopy;     // unchanged: refresh
+  return Action::kKeepChanged;
+}
+
+void RefreshUserFolder(const DataFolderPlaces& places, DataFolderChoice* choice) {
+  Record record = ReadRecord(places.user);
+  const Record before = record;
+  bool table_replaced = false;
+  bool table_kept = false;
+  std::vector<std::string> names = InstalledFiles(places.installed);
+  // The table first: its index follows it.
+  std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n == kTableName; });
+  for (const std::string& name : names) {
+    const std::string from = places.installed + "/" + name;
+    const std::string to = places.user + "/" + name;
+    std::optional<Fingerprint> installed = FingerprintOf(from);
+    if (!installed) continue;
+    const auto found = before.find(name);
+    const std::optional<Fingerprint> recorded =
+        found == before.end() ? std::nullopt : std::optional<Fingerprint>(found->second);
+    Action action = Decide(recorded, FingerprintOf(to), *installed);
+    if (name == kIndexName && action != Action::kNone) {
+      // An index belongs to its table: a replaced table takes the new index
+      // whatever became of the old one; a table the user kept keeps its own.
+      if (table_replaced) action = Action::kCopy;
+      if (table_kept && FingerprintOf(to)) action = Action::kNone;
+    }
+    if (action == Action::kCopy) {
+      Status copied = CopyFile(from, to);
+      if (!copied.ok()) {
+        choice->notices.push_back("voca: no se pudo poner al día " + to + ": " + CopyError(copied));
+        continue;
+      }
+      if (name == kTableName) table_replaced = true;
+    } else if (action == Action::kKeepChanged) {
+      if (name == kTableName) table_kept = true;
+      if (name != kIndexName) {
+        choice->notices.push_back("voca: se conserva " + to +
+                                  ", que usted cambió; la versión instalada nueva está en " + from);
+      }
+    }
+    record[name] = *installed;
+  }
+  if (record != before) WriteRecord(places.user, record);
+}
+
+std::string ExecutableFolder() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  path[n] = '\0';
+  return fs::path(path).parent_path().string();
+}
+
+}  // namespace
+
+DataFolderPlaces FindDataFolderPlaces() {
+  DataFolderPlaces places;
+  std::error_code ec;
+  places.current = fs::current_path(ec).string();
+  if (ec) places.current = ".";
+  const std::string bin = ExecutableFolder();
+  if (!bin.empty()) {
+    const fs::path installed = fs::path(bin) / VOCA_DATA_FROM_BIN;
+    if (HasTermTable(installed.string())) places.installed = installed.lexically_normal().string();
+  }
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  // A relative XDG_DATA_HOME is to be ignored, as the base-directory rules say.
+  if (xdg != nullptr && xdg[0] == '/') {
+    places.user = std::string(xdg) + "/voca";
+  } else if (home != nullptr && home[0] == '/') {
+    places.user = std::string(home) + "/.local/share/voca";
+  }
+  return places;
+}
+
+DataFolderChoice ChooseDataFolder(const DataFolderPlaces& places) {
+  DataFolderChoice choice;
+  choice.folder = places.current;
+  if (HasTermTable(places.current) || places.installed.empty() || places.user.empty()) {
+    return choice;
+  }
+  struct stat st;
+  if (stat(places.user.c_str(), &st) != 0) {
+    const std::string problem = MakeUserFolder(places);
+    if (!problem.empty()) {
+      choice.error = "voca: no se puede crear la carpeta de datos " + places.user + ": " + problem;
+      return choice;
+    }
+  } else if (!S_ISDIR(st.st_mode)) {
+    choice.error = "voca: " + places.user + " no es una carpeta";
+    return choice;
+  } else {
+    RefreshUserFolder(places, &choice);
+  }
+  choice.folder = places.user;
+  return choice;
+}
+
+}  // namespace voca

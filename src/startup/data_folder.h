@@ -1,0 +1,36 @@
+// Where the program works.  In a folder that holds a term table it works
+// there; an installed program started anywhere else works in the user's own
+// copy of the installed dictionary, made on the first start and refreshed
+// after upgrades without touching what the user changed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace voca {
+
+struct DataFolderPlaces {
+  std::string current;    // the folder the program was started in
+  std::string installed;  // the installed dictionary; empty when there is none
+  std::string user;       // the user's own folder; empty when there is no home
+};
+
+struct DataFolderChoice {
+  std::string folder;                // where to work
+  std::vector<std::string> notices;  // to say on stderr once the screen is gone
+  std::string error;                 // set when the user's folder cannot be made
+};
+
+// The places of this run: the current folder, the dictionary installed
+// beside the executable (share/voca relative to its bin folder), and
+// ${XDG_DATA_HOME:-$HOME/.local/share}/voca.
+DataFolderPlaces FindDataFolderPlaces();
+
+// Chooses the folder and brings the user's copy up to date.  The current
+// folder when it holds VOCA.DBF (any case) or when nothing is installed;
+// otherwise the user's folder, made whole or not at all: on failure `error`
+// says why and nothing half-made is left.  Installed files that the user has
+// not changed are refreshed; changed ones are kept, with one notice each.
+DataFolderChoice ChooseDataFolder(const DataFolderPlaces& places);
+
+}  // namespace voca

@@ -1,0 +1,185 @@
+// Where the program works: the current folder when it holds a term table,
+// else the user's copy of the installed dictionary, made whole on the first
+// start and refreshed after an upgrade without losing what the user changed.
+#include "startup/data_folder.h"
+
+#include "tablestore/file_limit.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace voca {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/voca-folders-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    places_.current = (root_ / "here").string();
+    places_.installed = (root_ / "usr/share/voca").string();
+    places_.user = (root_ / "home/.local/share/voca").string();
+    fs::create_directories(places_.current);
+    Install("table v1", "index v1", "sheet v1");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+ public:
+
+  void Install(const std::string& table, const std::string& index, const std::string& sheet) {
+    Write(fs::path(places_.installed) / "VOCA.DBF", table);
+    Write(fs::path(places_.installed) / "XAN_TER.NTX", index);
+    Write(fs::path(places_.installed) / "Voca1.xan", sheet);
+  }
+  fs::path User(const char* name) const { return fs::path(places_.user) / name; }
+
+ protected:
+  fs::path root_;
+  DataFolderPlaces places_;
+};
+
+TEST_F(DataFolderTest, TableInTheCurrentFolderIsUsedThere) {
+  for (const char* name : {"VOCA.DBF", "voca.dbf", "Voca.Dbf"}) {
+    Write(fs::path(places_.current) / name, "own table");
+    DataFolderChoice choice = ChooseDataFolder(places_);
+    EXPECT_EQ(choice.folder, places_.current) << name;
+    EXPECT_TRUE(choice.error.empty());
+    EXPECT_FALSE(fs::exists(places_.user)) << name;
+    fs::remove(fs::path(places_.current) / name);
+  }
+}
+
+TEST_F(DataFolderTest, NothingInstalledOrNoHomeWorksInTheCurrentFolder) {
+  DataFolderPlaces bare = places_;
+  bare.installed.clear();
+  EXPECT_EQ(ChooseDataFolder(bare).folder, places_.current);
+  bare = places_;
+  bare.user.clear();
+  EXPECT_EQ(ChooseDataFolder(bare).folder, places_.current);
+  EXPECT_FALSE(fs::exists(places_.user));
+}
+
+TEST_F(DataFolderTest, FirstStartMakesTheUserFolderFromTheInstalledOne) {
+  DataFolderChoice choice = ChooseDataFolder(places_);
+  ASSERT_TRUE(choice.error.empty()) << choice.error;
+  EXPECT_EQ(choice.folder, places_.user);
+  EXPECT_TRUE(choice.notices.empty());
+  EXPECT_EQ(Read(User("VOCA.DBF")), "table v1");
+  EXPECT_EQ(Read(User("XAN_TER.NTX")), "index v1");
+  EXPECT_EQ(Read(User("Voca1.xan")), "sheet v1");
+  EXPECT_TRUE(fs::exists(User(".voca-instalado")));
+  // Only the folder itself is left beside it: no temporary folder.
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(places_.user).parent_path())) {
+    ++entries;
+    EXPECT_EQ(e.path().filename(), "voca");
+  }
+  EXPECT_EQ(entries, 1);
+  // A second start finds it and changes nothing.
+  DataFolderChoice again = ChooseDataFolder(places_);
+  EXPECT_EQ(again.folder, places_.user);
+  EXPECT_TRUE(again.notices.empty());
+}
+
+// After an upgrade of the installed files, by what the user did meanwhile.
+struct UpgradeCase {
+  const char* what;
+  std::function<void(const DataFolderTest&)> user_does;
+  const char* table;   // the user's table after the upgrade
+  const char* index;
+  const char* sheet;
+  size_t notices;
+};
+
+TEST_F(DataFolderTest, UpgradeRefreshesWhatTheUserLeftAndKeepsWhatTheyChanged) {
+  const UpgradeCase cases[] = {
+      {"nothing", [](const DataFolderTest&) {}, "table v2", "index v2", "sheet v2", 0},
+      {"rebuilt the index with !",
+       [](const DataFolderTest& t) { Write(t.User("XAN_TER.NTX"), "index rebuilt"); },
+       "table v2", "index v2", "sheet v2", 0},
+      {"built an own table and index",
+       [](const DataFolderTest& t) {
+         Write(t.User("VOCA.DBF"), "own table");
+         Write(t.User("XAN_TER.NTX"), "own index");
+       },
+       "own table", "own index", "sheet v2", 1},
+      {"edited a sheet",
+       [](const DataFolderTest& t) { Write(t.User("Voca1.xan"), "own sheet"); },
+       "table v2", "index v2", "own sheet", 1},
+      {"removed a sheet", [](const DataFolderTest& t) { fs::remove(t.User("Voca1.xan")); },
+       "table v2", "index v2", "sheet v2", 0},
+  };
+  for (const UpgradeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(places_.user);
+    Install("table v1", "index v1", "sheet v1");
+    ASSERT_TRUE(ChooseDataFolder(places_).error.empty());
+    c.user_does(*this);
+    Install("table v2", "index v2", "sheet v2");
+    DataFolderChoice choice = ChooseDataFolder(places_);
+    EXPECT_EQ(choice.folder, places_.user);
+    EXPECT_EQ(Read(User("VOCA.DBF")), c.table);
+    EXPECT_EQ(Read(User("XAN_TER.NTX")), c.index);
+    EXPECT_EQ(Read(User("Voca1.xan")), c.sheet);
+    EXPECT_EQ(choice.notices.size(), c.notices);
+    // Said once: the next start is quiet and keeps the same files.
+    DataFolderChoice next = ChooseDataFolder(places_);
+    EXPECT_TRUE(next.notices.empty());
+    EXPECT_EQ(Read(User("VOCA.DBF")), c.table);
+    EXPECT_EQ(Read(User("Voca1.xan")), c.sheet);
+  }
+}
+
+TEST_F(DataFolderTest, UnwritableHomeIsOneMessageAndNothingHalfMade) {
+  // A home whose place is taken by a file cannot hold folders, even for root.
+  Write(root_ / "home", "not a folder");
+  DataFolderChoice choice = ChooseDataFolder(places_);
+  EXPECT_NE(choice.error.find("no se puede crear la carpeta de datos " + places_.user),
+            std::string::npos)
+      << choice.error;
+  EXPECT_EQ(Read(root_ / "home"), "not a folder");
+  // A user folder that is a file is refused too, and left alone.
+  fs::remove(root_ / "home");
+  Write(places_.user, "a file");
+  choice = ChooseDataFolder(places_);
+  EXPECT_FALSE(choice.error.empty());
+  EXPECT_EQ(Read(places_.user), "a file");
+}
+
+TEST_F(DataFolderTest, CopyCutShortLeavesNoFolder) {
+  // Writes past 16 KB fail as on a full disk, after the small files went in.
+  Write(fs::path(places_.installed) / "VOCA.DBF", std::string(64 * 1024, 'x'));
+  const int result = testing::RunWithFileLimit(16 * 1024, [&] {
+    DataFolderChoice choice = ChooseDataFolder(places_);
+    return choice.error.find("no se puede crear la carpeta de datos") != std::string::npos ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(fs::exists(places_.user));
+  EXPECT_TRUE(fs::is_empty(fs::path(places_.user).parent_path()));
+}
+
+}  // namespace
+}  // namespace voca
