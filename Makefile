@@ -56,7 +56,7 @@ bench:
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 sanitize: test-packages
-	@tools/need-packages --required $(BUILD_PACKAGES) libclang-rt-14-dev
+	@tools/need-packages --required $(BUILD_PACKAGES)
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOCA_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -L unit
@@ -67,6 +67,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_table fuzz_index fuzz_viewer fuzz_keys
 
 fuzz:
+	@tools/need-packages --required clang libclang-rt-14-dev
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DVOCA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/tool_missing.h"
+
 namespace voca {
 namespace {
 
@@ -46,8 +48,7 @@ TEST(PulseStream, MissingLibraryGivesNoStreamSilently) {
 TEST(PulseStream, LibraryWithoutServerGivesNoStreamSilently) {
   void* probe = dlopen(kPulseSimpleLibrary, RTLD_NOW | RTLD_LOCAL);
   if (probe == nullptr) {
-    if (std::getenv("CI") != nullptr) FAIL() << kPulseSimpleLibrary << " is not installed";
-    GTEST_SKIP() << kPulseSimpleLibrary << " is not installed (Debian: libpulse0)";
+    VOCA_SKIP_WITHOUT_TOOL("libpulse-simple.so.0 is not installed (Debian: libpulse0)");
   }
   dlclose(probe);
   char home[] = "/tmp/voca-pulse-XXXXXX";

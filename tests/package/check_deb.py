@@ -22,7 +22,7 @@ def run(*args, **kw):
 
 
 def lintian(deb):
-    result = subprocess.run(["lintian", "--no-tag-display-limit", deb], capture_output=True, text=True)
+    result = subprocess.run(["lintian", "--tag-display-limit", "0", deb], capture_output=True, text=True)
     print(result.stdout + result.stderr, end="", flush=True)
     errors = [line for line in result.stdout.splitlines() if line.startswith("E:")]
     if errors:
@@ -59,13 +59,13 @@ def check_man():
 def main():
     deb = os.path.abspath(sys.argv[1])
     lintian(deb)
-    run("apt-get", "install", "-y", "-q", deb, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+    run("apt-get", "install", "--reinstall", "-y", "-q", deb, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
     files = subprocess.run(["dpkg", "-L", "voca"], capture_output=True, text=True,
                            check=True).stdout.split()
-    for text in (["/usr/bin/voca", "--version"], ["/usr/bin/vocadb", "--version"]):
-        print(subprocess.run(text, capture_output=True, text=True, check=True).stdout, end="")
     home = make_user()
     try:
+        for text in (["/usr/bin/voca", "--version"], ["/usr/bin/vocadb", "--version"]):
+            print(subprocess.run(text, capture_output=True, text=True, check=True).stdout, end="")
         drive_as_user(home)
         check_man()
     finally:

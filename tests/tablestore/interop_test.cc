@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/tool_missing.h"
 #include "tablestore/dbf.h"
 #include "tablestore/table.h"
 
@@ -23,7 +24,7 @@ std::string Trimmed(const Table& table, const char* field) {
 
 TEST(Interop, TableWrittenByPythonDbfOpensIndexesAndReads) {
   if (std::system("/usr/bin/python3 -c 'import dbf' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "python3-dbf is not installed";
+    VOCA_SKIP_WITHOUT_TOOL("python3-dbf is not installed");
   }
   TempDir dir;
   const std::string script = std::string(VOCA_SOURCE_DIR) + "/tests/tablestore/write_dbf_interop.py";

@@ -10,6 +10,7 @@
 
 #include "tablestore/report.h"
 #include "vocadb.h"
+#include "voca_version.h"
 
 namespace vocadb {
 namespace {
@@ -115,6 +116,10 @@ int main(int argc, char** argv) {
   const std::string_view first = argv[1];
   if (first == "--help" || first == "-h" || first == "help") {
     PrintUsage(stdout);
+    return kExitOk;
+  }
+  if (first == "--version" || first == "-V") {
+    std::printf("vocadb (voca) %s\n", VOCA_VERSION);
     return kExitOk;
   }
   const Command* command = FindCommand(first);
