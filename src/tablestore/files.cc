@@ -1,7 +1,6 @@
 #include "tablestore/files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
+#include "tablestore/regular_file.h"
 
 namespace voca {
 namespace {
@@ -69,11 +69,9 @@ bool FileExists(const std::string& name) { return !ResolveFileName(name).empty()
 Status CopyFile(const std::string& from, const std::string& to) {
   const std::string source = ResolveFileName(from);
   if (source.empty()) return Status::OpenError(from, ENOENT, std::strerror(ENOENT));
-  Fd in{open(source.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) return Status::OpenError(from, errno, std::strerror(errno));
   struct stat st;
-  if (fstat(in.fd, &st) != 0) return Status::OpenError(from, errno, std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return Status::OpenError(from, EISDIR, std::strerror(EISDIR));
+  Fd in{OpenRegularFile(source, &st)};
+  if (in.fd < 0) return Status::OpenError(from, errno, std::strerror(errno));
 
   std::string target = ResolveFileName(to);
   if (target.empty()) target = to;
@@ -88,7 +86,8 @@ Status CopyFile(const std::string& from, const std::string& to) {
 std::string MemoRead(const std::string& name) {
   const std::string path = ResolveFileName(name);
   if (path.empty()) return {};
-  Fd in{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat st;
+  Fd in{OpenRegularFile(path, &st)};
   if (in.fd < 0) return {};
   std::string text(kMemoLimit, '\0');
   size_t done = 0;
