@@ -31,6 +31,8 @@ class AtomicFile {
 
   // The descriptor to write the new contents to.
   int fd() const { return fd_; }
+  // The file that Commit replaces: the path given, or where its links lead.
+  const std::string& target() const { return path_; }
 
   // Flushes the contents to disk, so that a Commit after it can no longer
   // fail for want of space.  A failed flush is kDiskFull and discards the

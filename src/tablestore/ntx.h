@@ -89,6 +89,12 @@ class NtxIndex {
 Status BuildNtx(const std::string& path, const std::string& shown_name,
                 std::string_view key_expression, uint32_t key_size, std::string_view keys);
 
+// Writes the file that BuildNtx writes to `fd`, an open empty file, and
+// leaves naming it to the caller (who may name it together with another
+// file).  Fails as BuildNtx does, except for the creation of the file.
+Status WriteNtx(int fd, const std::string& shown_name, std::string_view key_expression,
+                uint32_t key_size, std::string_view keys);
+
 // The most items of `key_size` bytes that an index page holds.
 uint32_t NtxMaxItems(uint32_t key_size);
 

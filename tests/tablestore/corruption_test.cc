@@ -86,6 +86,14 @@ TEST(Corruption, PatchedFilesGiveTheirPreciseFailure) {
       {"FileCutInsideARecordHoldsTheWholeOnes",
        [&](Files* f) { f->dbf.resize(kDbfHeaderLength + 150 * record_length + 7); },
        C::kIndexCorrupted, "outside 1..150", 150},
+      {"RecordKeyDiffersFromItsIndexEntry",
+       [&](Files* f) { f->dbf[kDbfHeaderLength + 41 * record_length + 1] = 'Z'; },
+       C::kIndexCorrupted, "key of record 42 differs from its entry in the index", kRecords},
+      {"TableReplacedBesideTheIndexOfAnother",
+       [&](Files* f) {
+         for (uint32_t r = 0; r < kRecords; ++r) f->dbf[kDbfHeaderLength + r * record_length + 1] = 'S';
+       },
+       C::kIndexCorrupted, "differs from its entry in the index", kRecords},
       {"HeaderLengthBeyondTheFile", [](Files* f) { Put16(&f->dbf, 8, 0xFFFF); },
        C::kTableCorrupted, "header length 65535 beyond the file size", 0},
       {"NoDescriptorTerminator", [](Files* f) { f->dbf[kDbfHeaderLength - 1] = ' '; },

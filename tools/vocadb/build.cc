@@ -1,11 +1,15 @@
 // build, index and check: from the source to the table and its index.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "source.h"
+#include "tablestore/atomic_file.h"
 #include "tablestore/dbf_writer.h"
+#include "tablestore/ntx.h"
 #include "tablestore/table.h"
 #include "vocadb.h"
 
@@ -41,6 +45,34 @@ std::vector<voca::DbfFieldSpec> TermFields() {
   return fields;
 }
 
+// Writes the table and its index into `dir`.  Both are written whole under
+// no name first, the index before the table; then the old index goes, the
+// table takes its name and the index its own.  A failure or a kill at any
+// point leaves the old pair, or a table with no index (which the program
+// and the tool report as missing): never a new table beside an old index.
+voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& rows) {
+  const std::vector<voca::DbfFieldSpec> fields = TermFields();
+  const voca::DbfFieldSpec& name = fields[0];
+  std::string keys;
+  keys.reserve(rows.size() * name.width);
+  for (const voca::DbfRow& row : rows) keys += voca::DbfCell(row.values[0], name.width);
+
+  voca::AtomicFile index, table;
+  voca::Status status = index.Create(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
+  if (status.ok()) status = voca::WriteNtx(index.fd(), "XAN_TER.NTX", name.name, name.width, keys);
+  if (status.ok()) status = index.Sync();
+  if (status.ok()) status = table.Create(dir + "/VOCA.DBF", "VOCA.DBF");
+  if (status.ok()) status = voca::WriteDbfTo(table.fd(), "VOCA.DBF", fields, rows);
+  if (status.ok()) status = table.Sync();
+  if (!status.ok()) return status;
+  if (unlink(index.target().c_str()) != 0 && errno != ENOENT) {
+    return voca::Status::OpenError("XAN_TER.NTX", errno, std::strerror(errno));
+  }
+  status = table.Commit();
+  if (status.ok()) status = index.Commit();
+  return status;
+}
+
 }  // namespace
 
 int Check(const Args& args) {
@@ -65,11 +97,12 @@ int Build(const Args& args) {
   for (const SourceTerm& term : source.terms) {
     rows.push_back({std::vector<std::string>(term.fields.begin(), term.fields.end()), false});
   }
-  voca::Status status = voca::WriteDbf(dir + "/VOCA.DBF", "VOCA.DBF", TermFields(), rows);
+  voca::Status status = WritePair(dir, rows);
   if (!status.ok()) return Fail(args.command, status);
   voca::Table table;
   status = table.Use(dir + "/VOCA");
-  if (status.ok()) status = table.IndexOn("NAME", dir + "/XAN_TER");
+  if (status.ok()) status = table.SetIndex(dir + "/XAN_TER");
+  if (status.ok()) status = table.GoTop();
   if (!status.ok()) return Fail(args.command, status);
   std::printf("%s/VOCA.DBF, %s/XAN_TER.NTX: %u términos\n", dir.c_str(), dir.c_str(),
               table.LastRec());
