@@ -33,8 +33,10 @@
 // ascending, and all leaves lie at the same depth.
 //
 // Nothing read is trusted: every offset, count and record number is checked
-// before use, and a walk never enters a page twice on one path, so a damaged
-// file gives kIndexCorrupted and never a crash or an endless walk.
+// before use, a walk never enters a page twice on one path, and the keys of
+// every page it enters must lie between the parent's keys on either side of
+// it, so a damaged file gives kIndexCorrupted and never a crash, an endless
+// walk or a wrong answer from pages that are each sound but misplaced.
 #include "tablestore/ntx.h"
 
 #include <unistd.h>
@@ -85,6 +87,13 @@ struct NtxIndex::Page {
     return std::string_view(raw).substr(slots[i] + kItemKey, key_size);
   }
 };
+
+void NtxIndex::Bound::Set(const Page& parent, uint32_t item, uint32_t key_size) {
+  set = true;
+  page = parent.offset;
+  entry.key.assign(parent.Key(item, key_size));
+  entry.recno = parent.Recno(item);
+}
 
 // Room for the whole cache is set aside at once, so that pages handed out
 // stay where they are as it fills; it fills only as pages are read.
@@ -298,10 +307,15 @@ template <class Pred>
 Status NtxIndex::Find(Pred before, bool want_after, NtxEntry* out, bool* found) {
   *found = false;
   std::vector<uint32_t> path;
+  // The separators around the child being entered: its entries must lie
+  // strictly between them.  Copies, since reading a page may evict another.
+  Bound lower, upper;
   uint32_t offset = root_;
   for (uint32_t depth = 1;; ++depth) {
     const Page* page = nullptr;
     Status status = Visit(offset, depth, path, &page);
+    if (!status.ok()) return status;
+    status = CheckBounds(*page, lower, upper);
     if (!status.ok()) return status;
     uint32_t lo = 0, hi = page->count;
     while (lo < hi) {
@@ -320,9 +334,29 @@ Status NtxIndex::Find(Pred before, bool want_after, NtxEntry* out, bool* found) 
       out->recno = page->Recno(pick);
     }
     if (page->leaf) return Status::Ok();
+    if (lo > 0) lower.Set(*page, lo - 1, key_size_);
+    if (lo < page->count) upper.Set(*page, lo, key_size_);
     path.push_back(offset);
     offset = page->Child(lo);
   }
+}
+
+// A B-tree's order across pages: every entry of a child lies between the
+// parent's items on either side of it, as in each page its items are in
+// order.  Within the page that is checked on loading; here its first and
+// last items against the parent's.
+Status NtxIndex::CheckBounds(const Page& page, const Bound& lower, const Bound& upper) const {
+  if (page.count == 0) return Status::Ok();
+  const uint32_t last = page.count - 1;
+  if (lower.set && CompareEntry(page.Key(0, key_size_), page.Recno(0), lower.entry) <= 0) {
+    return Corrupt("page " + Hex(page.offset) + " item 0 is not after the separator " +
+                   "before it in its parent page " + Hex(lower.page));
+  }
+  if (upper.set && CompareEntry(page.Key(last, key_size_), page.Recno(last), upper.entry) >= 0) {
+    return Corrupt("page " + Hex(page.offset) + " item " + std::to_string(last) +
+                   " is not before the separator after it in its parent page " + Hex(upper.page));
+  }
+  return Status::Ok();
 }
 
 Status NtxIndex::First(NtxEntry* out, bool* found) {

@@ -52,6 +52,13 @@ class NtxIndex {
  private:
   struct Page;
   struct Item;
+  // A parent's item that bounds the entries of a child, when there is one.
+  struct Bound {
+    bool set = false;
+    uint32_t page = 0;
+    NtxEntry entry;
+    void Set(const Page& parent, uint32_t item, uint32_t key_size);
+  };
   NtxIndex();
   Status ParseHeader(uint64_t file_size);
   Status CheckPageOffset(uint32_t offset, const std::string& what) const;
@@ -59,6 +66,7 @@ class NtxIndex {
   size_t TakeSlot();
   Status Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
                const Page** page);
+  Status CheckBounds(const Page& page, const Bound& lower, const Bound& upper) const;
   template <class Pred>
   Status Find(Pred before, bool want_after, NtxEntry* out, bool* found);
   Status Corrupt(const std::string& why) const;
