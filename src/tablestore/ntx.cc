@@ -58,6 +58,7 @@ namespace {
 // A real tree of at least two children per branch is far shallower.
 constexpr uint32_t kMaxHeight = 40;
 constexpr size_t kCachePages = 8192;
+constexpr uint64_t kAddressableBytes = uint64_t{1} << 32;
 
 std::string Hex(uint64_t value) {
   char text[24];
@@ -124,8 +125,10 @@ Status NtxIndex::Open(const std::string& path, const std::string& shown_name, ui
 }
 
 Status NtxIndex::ParseHeader(uint64_t file_size) {
-  file_size_ = file_size;
-  slot_of_.assign(file_size / kPageSize, -1);
+  // Page offsets are 32 bits: nothing past 4 GiB can be reached, so a longer
+  // (say sparse) file is read as far as it can be addressed.
+  file_size_ = std::min(file_size, kAddressableBytes);
+  slot_of_.clear();
   if (file_size < kPageSize) {
     return Corrupt("header page truncated: the file holds " + std::to_string(file_size) +
                    " bytes");
@@ -208,8 +211,10 @@ size_t NtxIndex::TakeSlot() {
 // can tell: the count, the item offsets, the children, the record numbers and
 // the order of its keys.
 Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
-  // `offset` has been checked against the file: the page number is in range.
+  // `offset` has been checked against the file.  The table of page numbers
+  // grows with the pages read, never with the file's length.
   const size_t number = offset / kPageSize;
+  if (number >= slot_of_.size()) slot_of_.resize(number + 1, -1);
   if (slot_of_[number] >= 0) {
     Page& page = cache_[static_cast<size_t>(slot_of_[number])];
     page.used = 1;

@@ -21,7 +21,9 @@ struct NtxEntry {
 class NtxIndex {
  public:
   // Opens `path`, checks its header and walks the left edge of the tree to
-  // learn its height; pages are read on demand after that.  Record numbers
+  // learn its height; pages are read on demand after that, and the memory
+  // kept grows with the pages read, whatever the file's length (a file
+  // longer than 32-bit page offsets reach is read as far as they reach).  Record numbers
   // must lie in 1..`last_rec`.  `shown_name` is the name that errors carry.
   // Fails with kOpenError (errno) or kIndexCorrupted (a precise detail).
   static Status Open(const std::string& path, const std::string& shown_name, uint32_t last_rec,
@@ -82,7 +84,9 @@ class NtxIndex {
   uint32_t height_ = 0;
   std::string key_expression_;
   std::vector<Page> cache_;       // up to kCachePages pages, in the order first read
-  std::vector<int32_t> slot_of_;  // by page number: its place in cache_, -1 when not there
+  // By page number, up to the highest page read: its place in cache_, -1
+  // when it is not there.
+  std::vector<int32_t> slot_of_;
   size_t hand_ = 0;               // the clock hand of the cache's replacement
 };
 

@@ -29,9 +29,12 @@ bool ReadChecked(const Args& args, const std::string& path, Source* source) {
     std::fprintf(stderr, "%s:%d: %s%s%s\n", path.c_str(), p.line, p.field.c_str(),
                  p.field.empty() ? "" : ": ", p.message.c_str());
   }
+  if (source->unlisted_problems > 0) {
+    std::fprintf(stderr, "%s: y %zu problemas más\n", path.c_str(), source->unlisted_problems);
+  }
   if (!source->problems.empty()) {
     std::fprintf(stderr, "vocadb: %s: %zu problemas en «%s»\n", args.command.c_str(),
-                 source->problems.size(), path.c_str());
+                 source->problems.size() + source->unlisted_problems, path.c_str());
     return false;
   }
   return true;

@@ -14,6 +14,8 @@ namespace vocadb {
 namespace {
 
 constexpr size_t kMaxSheetBytes = 65023;  // what the viewer shows of a file
+// A source that long cannot fit the sheet whatever its characters.
+constexpr size_t kMaxSheetSourceBytes = 4 * kMaxSheetBytes;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Converts one line (without its line end) or says why it cannot.
@@ -45,7 +47,7 @@ int Sheet(const Args& args) {
   const std::string& in = args.positional[0];
   const std::string& out_path = args.positional[1];
   std::string source;
-  if (!ReadWholeFile(in, &source)) {
+  if (!ReadWholeFile(in, &source, kMaxSheetSourceBytes)) {
     return Fail(args.command, "no se puede leer «" + in + "»: " + std::strerror(errno));
   }
   std::string_view rest = source;
