@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,17 +27,21 @@ struct Fd {
   }
 };
 
-// Copies the open `in` into the open `out`, block by block.
-Status CopyBlocks(int in, int out, const std::string& from, const std::string& to) {
+// Copies the open `in` into the open `out`, block by block, up to `size`
+// bytes: the source's length when it was opened, so that a file that keeps
+// growing meanwhile cannot make the copy endless.
+Status CopyBlocks(int in, int out, uint64_t size, const std::string& from, const std::string& to) {
   std::string block(kCopyBlock, '\0');
-  for (;;) {
-    ssize_t got = read(in, block.data(), block.size());
+  for (uint64_t left = size; left > 0;) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(block.size(), left));
+    const ssize_t got = read(in, block.data(), want);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Status::OpenError(from, errno, std::strerror(errno));
     if (got == 0) break;
     if (!WriteAll(out, std::string_view(block).substr(0, static_cast<size_t>(got)))) {
       return WriteFailure(to, errno);
     }
+    left -= static_cast<uint64_t>(got);
   }
   return Status::Ok();
 }
@@ -78,7 +83,7 @@ Status CopyFile(const std::string& from, const std::string& to) {
   AtomicFile out;
   Status status = out.Create(target, to, st.st_mode & 0777);
   if (!status.ok()) return status;
-  status = CopyBlocks(in.fd, out.fd(), from, to);
+  status = CopyBlocks(in.fd, out.fd(), static_cast<uint64_t>(st.st_size), from, to);
   if (!status.ok()) return status;
   return out.Commit();
 }

@@ -7,7 +7,9 @@
 
 namespace voca {
 
-// Copies `from` to `to` byte for byte, in blocks, creating or replacing `to`.
+// Copies `from` to `to` byte for byte, in blocks, creating or replacing `to`
+// (where its link leads, when it is one), at most as many bytes as `from`
+// held when it was opened.
 // Fails with kOpenError (naming the file, with errno) when the source cannot be
 // opened or the target created (a source that is not a regular file cannot
 // be opened: EISDIR, ENXIO), and with kDiskFull when the copy cannot be
