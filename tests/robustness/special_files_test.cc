@@ -108,6 +108,19 @@ void StartUp(HeadlessSession& h) {
   VOCAS(h.s);
 }
 
+// The start-up with "!" taken by the title, up to its first report.
+void StartUpWithRebuild(HeadlessSession& h) {
+  h.backend.PushKey('!');
+  h.backend.before_key = [&h, capture = h.backend.before_key](int key) {
+    if (key == '!') {
+      h.backend.BlindPolls(testing::kTitlePolls);
+      h.backend.PushKey('n');
+    }
+    capture(key);
+  };
+  VOCAS(h.s);
+}
+
 void About(HeadlessSession& h) {
   h.backend.PushKey('n');
   AboutPages(h.s);
@@ -121,6 +134,8 @@ TEST(SpecialFiles, InPlaceOfAFileThatIsOpenedGiveTheOpenErrorReport) {
   } places[] = {
       {"VOCA.DBF", "Proc VOCAS line 17, open error VOCA.DBF", StartUp},
       {"XAN_TER.NTX", "Proc VOCAS line 17, open error XAN_TER.NTX", StartUp},
+      {"VOCA.DBF", "Proc VOCAS line 7, open error VOCA.DBF", StartUpWithRebuild},
+      {"XAN_TER.NTX", "Proc VOCAS line 8, open error XAN_TER.NTX", StartUpWithRebuild},
       {"Z0.XAN", "Proc VO1 line 188, open error Z0.XAN", About},
       {"SPK", "Proc VO1 line 188, open error SPK", About},
   };
