@@ -313,8 +313,11 @@ Status NtxIndex::Find(Pred before, bool want_after, NtxEntry* out, bool* found) 
   *found = false;
   std::vector<uint32_t> path;
   // The separators around the child being entered: its entries must lie
-  // strictly between them.  Copies, since reading a page may evict another.
-  Bound lower, upper;
+  // strictly between them.  Copies, since reading a page may evict another;
+  // kept in members so that their room is reused from walk to walk.
+  Bound& lower = lower_;
+  Bound& upper = upper_;
+  lower.set = upper.set = false;
   uint32_t offset = root_;
   for (uint32_t depth = 1;; ++depth) {
     const Page* page = nullptr;

@@ -83,6 +83,7 @@ class NtxIndex {
   uint32_t max_items_ = 0;
   uint32_t height_ = 0;
   std::string key_expression_;
+  Bound lower_, upper_;  // the walk's bounds (see Find)
   std::vector<Page> cache_;       // up to kCachePages pages, in the order first read
   // By page number, up to the highest page read: its place in cache_, -1
   // when it is not there.

@@ -81,7 +81,7 @@ std::string Table::CurrentKey() const {
 Status Table::PositionOn(const NtxEntry& entry) {
   Status status = Reposition(entry.recno);
   if (!status.ok()) return status;
-  if (CurrentKey() != entry.key) {
+  if (std::string_view(record_).substr(key_offset_, key_width_) != entry.key) {
     GoPhantom();
     Status corrupt = Status::IndexCorrupted("the key of record " + std::to_string(entry.recno) +
                                             " differs from its entry in the index");

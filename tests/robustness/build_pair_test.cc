@@ -109,6 +109,8 @@ TEST_F(BuildPair, FullDiskLeavesTheOldPair) {
 
 TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
   auto exec_build = [] {
+    // A sanitizer build's leak check cannot run under a tracer.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
     return 127;
   };
