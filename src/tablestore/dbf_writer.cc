@@ -56,7 +56,7 @@ void AppendRecord(const std::vector<DbfFieldSpec>& fields, const DbfRow& row, st
 }
 
 Status WriteRows(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
-                    const std::vector<DbfRow>& rows, DbfDate date) {
+                 const std::vector<DbfRow>& rows, DbfDate date) {
   size_t record_length = 1;
   for (const DbfFieldSpec& field : fields) record_length += field.width;
   std::string buffer = Header(fields, rows.size(), record_length, date);

@@ -83,12 +83,12 @@ class NtxIndex {
   uint32_t max_items_ = 0;
   uint32_t height_ = 0;
   std::string key_expression_;
-  Bound lower_, upper_;  // the walk's bounds (see Find)
-  std::vector<Page> cache_;       // up to kCachePages pages, in the order first read
+  Bound lower_, upper_;      // the walk's bounds (see Find)
+  std::vector<Page> cache_;  // up to kCachePages pages, in the order first read
   // By page number, up to the highest page read: its place in cache_, -1
   // when it is not there.
   std::vector<int32_t> slot_of_;
-  size_t hand_ = 0;               // the clock hand of the cache's replacement
+  size_t hand_ = 0;  // the clock hand of the cache's replacement
 };
 
 // Builds an index file at `path` for `count` records whose keys stand one

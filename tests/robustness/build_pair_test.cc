@@ -3,9 +3,8 @@
 // disk, a kill at any moment), the folder never shows the new table beside
 // the old index: it holds the old pair, the new pair, or a table without an
 // index, which the program reports as missing.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -63,7 +62,8 @@ struct Pair {
 
 Pair Folder() {
   Pair pair{ReadFileBytes("data/VOCA.DBF"), ""};
-  if (std::filesystem::is_regular_file("data/XAN_TER.NTX")) pair.index = ReadFileBytes("data/XAN_TER.NTX");
+  if (std::filesystem::is_regular_file("data/XAN_TER.NTX"))
+    pair.index = ReadFileBytes("data/XAN_TER.NTX");
   return pair;
 }
 
@@ -87,9 +87,11 @@ class BuildPair : public ::testing::Test {
   void ExpectSound(const Pair& now) {
     EXPECT_TRUE(now == old_ || now == new_ || (now.index.empty() && now.table == old_.table) ||
                 (now.index.empty() && now.table == new_.table))
-        << (now.table == new_.table ? "new" : now.table == old_.table ? "old" : "unknown")
+        << (now.table == new_.table   ? "new"
+            : now.table == old_.table ? "old"
+                                      : "unknown")
         << " table beside "
-        << (now.index == new_.index  ? "the new index"
+        << (now.index == new_.index   ? "the new index"
             : now.index == old_.index ? "the old index"
             : now.index.empty()       ? "no index"
                                       : "an unknown index");
@@ -135,7 +137,8 @@ TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
                  std::to_string(whole.file_calls));
     testing::WriteFileBytes("data/VOCA.DBF", old_.table);
     testing::WriteFileBytes("data/XAN_TER.NTX", old_.index);
-    const testing::TracedRun run = testing::RunKilledAtFileCall([] { return 0; }, exec_build, moment);
+    const testing::TracedRun run =
+        testing::RunKilledAtFileCall([] { return 0; }, exec_build, moment);
     ASSERT_TRUE(run.traced);
     const Pair now = Folder();
     ExpectSound(now);

@@ -2,7 +2,6 @@
 // over a good index): page offsets reach only its first 4 GiB, so it opens
 // and walks like the good index, in a few megabytes, at once.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -5,7 +5,6 @@
 // for a help sheet the empty window, at once.  Every case runs in a child
 // under an alarm, so a wait shows as a death by SIGALRM instead of a hang.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -182,7 +181,8 @@ TEST(SpecialFiles, InPlaceOfAHelpSheetShowAnEmptyWindow) {
     ASSERT_GE(child.output.size(), size_t{kRows * (kCols + 1)}) << child.output;
     EXPECT_EQ(child.output.substr(0, kCols), expected);
     for (int r = 2; r <= 22; ++r) {
-      EXPECT_EQ(child.output.substr(static_cast<size_t>(r) * (kCols + 1), kCols), std::string(kCols, ' '))
+      EXPECT_EQ(child.output.substr(static_cast<size_t>(r) * (kCols + 1), kCols),
+                std::string(kCols, ' '))
           << "row " << r;
     }
   }

@@ -27,10 +27,24 @@ inline bool IsFileCall(uint64_t nr) {
 #ifdef SYS_unlink
     case SYS_unlink:
 #endif
-    case SYS_openat: case SYS_read: case SYS_pread64: case SYS_write: case SYS_pwrite64:
-    case SYS_lseek: case SYS_fsync: case SYS_fdatasync: case SYS_close: case SYS_renameat:
-    case SYS_renameat2: case SYS_linkat: case SYS_unlinkat: case SYS_fchmod: case SYS_ftruncate:
-    case SYS_fstat: case SYS_newfstatat: case SYS_getdents64:
+    case SYS_openat:
+    case SYS_read:
+    case SYS_pread64:
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_lseek:
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_close:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_linkat:
+    case SYS_unlinkat:
+    case SYS_fchmod:
+    case SYS_ftruncate:
+    case SYS_fstat:
+    case SYS_newfstatat:
+    case SYS_getdents64:
       return true;
     default:
       return false;
@@ -41,7 +55,7 @@ struct TracedRun {
   bool traced = false;  // false: the child could not be traced here
   long file_calls = 0;  // file calls entered (the last one not run when killed)
   bool killed = false;
-  int exit_code = -1;   // when not killed
+  int exit_code = -1;  // when not killed
 };
 
 // Runs `prepare` and then `body` in a forked child (its result the exit

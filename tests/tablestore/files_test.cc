@@ -2,7 +2,6 @@
 #include "tablestore/files.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

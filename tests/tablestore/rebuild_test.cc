@@ -1,8 +1,7 @@
 // Rebuilding an index replaces the old file only once the new one is whole,
 // and leaves nothing else behind.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
