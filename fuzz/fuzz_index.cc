@@ -39,15 +39,29 @@ void CheckPlace(const Table& table) {
   VOCA_FUZZ_CHECK(name.size() == fuzz::kIndexKeyWidth);
 }
 
+std::string Name(const Table& table) {
+  std::string name;
+  VOCA_FUZZ_CHECK(table.Field("NAME", &name).ok());
+  return name;
+}
+
 // Steps while the move succeeds and does not reach its end; every step moves
 // strictly on in (key, record) order, so a walk longer than the file's
-// entries is endless.
-bool Walk(Table& table, long step, uint64_t bound) {
+// entries is endless.  An index that passes its checks is in order: the
+// names met never go back (a misplaced page must be reported, not walked).
+bool Walk(Table& table, long step, uint64_t bound, uint64_t* met = nullptr) {
+  std::string last = table.Eof() ? std::string() : Name(table);
   for (uint64_t steps = 0;; ++steps) {
     VOCA_FUZZ_CHECK(steps <= bound);
     if (!table.Skip(step).ok()) return false;
-    if (step > 0 ? table.Eof() : table.Bof()) return true;
+    if (step > 0 ? table.Eof() : table.Bof()) {
+      if (met != nullptr) *met = steps;
+      return true;
+    }
     CheckPlace(table);
+    const std::string name = Name(table);
+    if (!last.empty()) VOCA_FUZZ_CHECK(step > 0 ? name >= last : name <= last);
+    last = name;
   }
 }
 
@@ -63,10 +77,15 @@ void Exercise(uint64_t index_size) {
   std::vector<std::string> keys;
   std::string name;
   if (!table.Eof() && table.Field("NAME", &name).ok()) keys.push_back(name);
-  if (!Walk(table, 1, bound)) return;
+  uint64_t forward = 0, back = 0;
+  if (!Walk(table, 1, bound, &forward)) return;
   CheckPlace(table);
-  if (!Walk(table, -1, bound)) return;
+  if (!Walk(table, -1, bound, &back)) return;
   CheckPlace(table);
+  // Both ways meet the same entries (the way on starts on the first, the
+  // way back on the phantom, one step further out); a page hung under the
+  // wrong separators would hide some from one way only.
+  VOCA_FUZZ_CHECK(keys.empty() || back == forward + 1);
 
   table.SetSoftSeek(true);
   for (std::string text : {"", "K", "K1", "K10", "K2", "K99", "Z", "\xFF", " "}) keys.push_back(text);
@@ -74,6 +93,11 @@ void Exercise(uint64_t index_size) {
     if (!table.Seek(text).ok()) return;
     CheckPlace(table);
     VOCA_FUZZ_CHECK(!table.Found() || !table.Eof());
+    // A soft seek lands on the first name not below the text: the one
+    // before it is below.
+    if (!table.Eof()) VOCA_FUZZ_CHECK(Name(table).compare(text) >= 0);
+    if (!table.Skip(-1).ok()) return;
+    if (!table.Bof()) VOCA_FUZZ_CHECK(Name(table).compare(text) < 0);
     if (!table.Skip(1).ok() || !table.Skip(-1).ok()) return;
     CheckPlace(table);
   }

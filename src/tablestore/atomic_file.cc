@@ -2,15 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
 #include "tablestore/bytes.h"
+#include "tablestore/regular_file.h"
 
 namespace voca {
 namespace {
@@ -39,15 +43,29 @@ std::string RandomLetters() {
   return letters;
 }
 
+// Every writer holds an exclusive lock on its new file from creation to the
+// rename, so a temporary name whose lock can be taken belongs to a writer
+// that died; one whose lock is held belongs to a writer still at work in the
+// same folder and is left alone.
+void RemoveIfAbandoned(int dir, const char* name) {
+  const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat held, named;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+      fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_ino == named.st_ino &&
+      held.st_dev == named.st_dev) {
+    unlinkat(dir, name, 0);
+  }
+  close(fd);
+}
+
 // Removes the temporary files that killed writers of `path` left.
 void RemoveLeftovers(const std::string& path) {
   const PathParts parts = Split(path);
   DIR* dir = opendir(parts.folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
-    if (IsAtomicTempName(entry->d_name, parts.base)) {
-      unlinkat(dirfd(dir), entry->d_name, 0);
-    }
+    if (IsAtomicTempName(entry->d_name, parts.base)) RemoveIfAbandoned(dirfd(dir), entry->d_name);
   }
   closedir(dir);
 }
@@ -58,6 +76,13 @@ void SyncFolder(const std::string& path) {
     fsync(dir);
     close(dir);
   }
+}
+
+// Whether `fd` is the file that `name` names.
+bool NamesFile(const std::string& name, int fd) {
+  struct stat a, b;
+  return fstat(fd, &a) == 0 && lstat(name.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
+         a.st_dev == b.st_dev;
 }
 
 }  // namespace
@@ -74,46 +99,110 @@ bool IsAtomicTempName(const std::string& name, const std::string& base) {
   return true;
 }
 
-AtomicFile::~AtomicFile() { Discard(); }
-
-void AtomicFile::Discard() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  if (!temp_.empty()) unlink(temp_.c_str());
-  temp_.clear();
-}
-
-Status AtomicFile::Create(const std::string& path, const std::string& shown_name, unsigned mode) {
-  Discard();
-  path_ = path;
-  shown_name_ = shown_name;
-  RemoveLeftovers(path);
-  // An unnamed file vanishes by itself if the writer dies before it is done.
-  fd_ = open(Split(path).folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-  unnamed_ = fd_ >= 0;
-  if (unnamed_) return Status::Ok();
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+Status ResolveWriteTarget(const std::string& path, const std::string& shown_name,
+                          std::string* target, struct stat* st, bool* exists) {
+  *target = path;
+  *exists = false;
+  if (lstat(path.c_str(), st) != 0) {
+    if (errno == ENOENT) return Status::Ok();
     return Status::OpenError(shown_name, errno, std::strerror(errno));
   }
-  for (int i = 0; i < kNameTries && fd_ < 0; ++i) {
-    temp_ = path + kTempMark + RandomLetters();
-    fd_ = open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd_ < 0 && errno != EEXIST) break;
+  if (S_ISLNK(st->st_mode)) {
+    // Written through the link: the file it leads to is replaced and the
+    // link stays.  A link that leads nowhere is not written through.
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr || stat(real, st) != 0) {
+      const int err = errno;
+      std::free(real);
+      return Status::OpenError(shown_name, err, std::strerror(err));
+    }
+    *target = real;
+    std::free(real);
   }
-  if (fd_ < 0) {
-    const int err = errno;
-    temp_.clear();
+  *exists = true;
+  if (const int err = NotRegularError(st->st_mode)) {
     return Status::OpenError(shown_name, err, std::strerror(err));
   }
   return Status::Ok();
 }
 
-Status AtomicFile::Commit() {
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Discard() {
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+Status AtomicFile::Create(const std::string& path, const std::string& shown_name, unsigned mode) {
+  Discard();
+  shown_name_ = shown_name;
+  struct stat old;
+  bool exists = false;
+  Status status = ResolveWriteTarget(path, shown_name, &path_, &old, &exists);
+  if (!status.ok()) return status;
+  RemoveLeftovers(path_);
+  // An unnamed file vanishes by itself if the writer dies before it is done.
+  fd_ = open(Split(path_).folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  unnamed_ = fd_ >= 0;
+  if (unnamed_) {
+    flock(fd_, LOCK_EX);
+  } else {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return Status::OpenError(shown_name, errno, std::strerror(errno));
+    }
+    status = CreateNamed(mode);
+    if (!status.ok()) return status;
+  }
+  // The replacement keeps the mode of the file it replaces, readable by its
+  // owner at least: an index is read back at once, and the rebuild is how an
+  // unreadable one is mended.
+  if (exists && fchmod(fd_, (old.st_mode & 07777) | S_IRUSR) != 0) {
+    const int err = errno;
+    Discard();
+    return Status::OpenError(shown_name, err, std::strerror(err));
+  }
+  return Status::Ok();
+}
+
+// Where the folder takes no unnamed file: a new random name, locked, and
+// still ours once locked (a clean-up that opened it in between may have
+// taken it for a dead writer's).
+Status AtomicFile::CreateNamed(unsigned mode) {
+  for (int i = 0; i < kNameTries && fd_ < 0; ++i) {
+    temp_ = path_ + kTempMark + RandomLetters();
+    fd_ = open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ < 0) {
+      if (errno != EEXIST) break;
+      continue;
+    }
+    flock(fd_, LOCK_EX);
+    if (!NamesFile(temp_, fd_)) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  if (fd_ < 0) {
+    const int err = errno;
+    temp_.clear();
+    return Status::OpenError(shown_name_, err, std::strerror(err));
+  }
+  return Status::Ok();
+}
+
+Status AtomicFile::Sync() {
   if (fsync(fd_) != 0) {
     Status status = WriteFailure(shown_name_, errno);
     Discard();
     return status;
   }
+  return Status::Ok();
+}
+
+Status AtomicFile::Commit() {
+  Status status = Sync();
+  if (!status.ok()) return status;
   if (unnamed_) {
     // Give the whole file a name, then move it over the old one.
     const std::string link = "/proc/self/fd/" + std::to_string(fd_);
@@ -126,7 +215,7 @@ Status AtomicFile::Commit() {
       }
     }
     if (temp_.empty()) {
-      Status status = Status::OpenError(shown_name_, errno, std::strerror(errno));
+      status = Status::OpenError(shown_name_, errno, std::strerror(errno));
       Discard();
       return status;
     }
@@ -135,7 +224,7 @@ Status AtomicFile::Commit() {
   // between leaves a name behind for one system call at most (the next
   // Create removes it).  The contents are on disk: closing can lose nothing.
   if (rename(temp_.c_str(), path_.c_str()) != 0) {
-    Status status = Status::OpenError(shown_name_, errno, std::strerror(errno));
+    status = Status::OpenError(shown_name_, errno, std::strerror(errno));
     Discard();
     return status;
   }

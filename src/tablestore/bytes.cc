@@ -1,12 +1,13 @@
 #include "tablestore/bytes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+
+#include "tablestore/regular_file.h"
 
 namespace voca {
 
@@ -38,14 +39,9 @@ void PutU32(std::string* bytes, size_t pos, uint32_t value) {
 
 Status OpenForReading(const std::string& path, const std::string& shown_name, int* fd,
                       uint64_t* size) {
-  const int opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (opened < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
   struct stat st;
-  int err = fstat(opened, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
-  if (err != 0) {
-    close(opened);
-    return Status::OpenError(shown_name, err, std::strerror(err));
-  }
+  const int opened = OpenRegularFile(path, &st);
+  if (opened < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
   *fd = opened;
   *size = static_cast<uint64_t>(st.st_size);
   return Status::Ok();

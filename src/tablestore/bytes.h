@@ -17,8 +17,9 @@ uint32_t GetU32(std::string_view bytes, size_t pos);
 void PutU16(std::string* bytes, size_t pos, uint16_t value);
 void PutU32(std::string* bytes, size_t pos, uint32_t value);
 
-// Opens a regular file for reading: *fd and *size on success, else
-// kOpenError naming `shown_name` with the errno (EISDIR for a folder).
+// Opens a regular file for reading, without waiting on a FIFO: *fd and
+// *size on success, else kOpenError naming `shown_name` with the errno
+// (EISDIR for a folder, ENXIO for a FIFO, socket or device).
 Status OpenForReading(const std::string& path, const std::string& shown_name, int* fd,
                       uint64_t* size);
 

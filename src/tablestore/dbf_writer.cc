@@ -51,14 +51,12 @@ void AppendRecord(const std::vector<DbfFieldSpec>& fields, const DbfRow& row, st
   assert(row.values.size() == fields.size());
   out->push_back(row.deleted ? '*' : ' ');
   for (size_t i = 0; i < fields.size(); ++i) {
-    std::string value = row.values[i].substr(0, fields[i].width);
-    value.resize(fields[i].width, ' ');
-    *out += value;
+    *out += DbfCell(row.values[i], fields[i].width);
   }
 }
 
-Status WriteAllRows(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
-                    const std::vector<DbfRow>& rows, DbfDate date) {
+Status WriteRows(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
+                 const std::vector<DbfRow>& rows, DbfDate date) {
   size_t record_length = 1;
   for (const DbfFieldSpec& field : fields) record_length += field.width;
   std::string buffer = Header(fields, rows.size(), record_length, date);
@@ -76,6 +74,17 @@ Status WriteAllRows(int fd, const std::string& shown_name, const std::vector<Dbf
 
 }  // namespace
 
+std::string DbfCell(const std::string& value, uint8_t width) {
+  std::string cell = value.substr(0, width);
+  cell.resize(width, ' ');
+  return cell;
+}
+
+Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
+                  const std::vector<DbfRow>& rows, DbfDate date) {
+  return WriteRows(fd, shown_name, fields, rows, date);
+}
+
 DbfDate DbfToday() {
   time_t now = time(nullptr);
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = std::strtoll(epoch, nullptr, 10);
@@ -90,7 +99,7 @@ Status WriteDbf(const std::string& path, const std::string& shown_name,
   AtomicFile file;
   Status status = file.Create(path, shown_name);
   if (!status.ok()) return status;
-  status = WriteAllRows(file.fd(), shown_name, fields, rows, date);
+  status = WriteDbfTo(file.fd(), shown_name, fields, rows, date);
   if (!status.ok()) return status;
   return file.Commit();
 }

@@ -42,4 +42,13 @@ Status WriteDbf(const std::string& path, const std::string& shown_name,
                 const std::vector<DbfFieldSpec>& fields, const std::vector<DbfRow>& rows,
                 DbfDate date = DbfToday());
 
+// Writes the file that WriteDbf writes to `fd`, an open empty file, and
+// leaves naming it to the caller.  Fails with kDiskFull when a write fails.
+Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
+                  const std::vector<DbfRow>& rows, DbfDate date = DbfToday());
+
+// A value as a character field of `width` stores it: cut, or padded with
+// blanks.
+std::string DbfCell(const std::string& value, uint8_t width);
+
 }  // namespace voca

@@ -1,15 +1,16 @@
 #include "tablestore/files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
+#include "tablestore/regular_file.h"
 
 namespace voca {
 namespace {
@@ -26,17 +27,21 @@ struct Fd {
   }
 };
 
-// Copies the open `in` into the open `out`, block by block.
-Status CopyBlocks(int in, int out, const std::string& from, const std::string& to) {
+// Copies the open `in` into the open `out`, block by block, up to `size`
+// bytes: the source's length when it was opened, so that a file that keeps
+// growing meanwhile cannot make the copy endless.
+Status CopyBlocks(int in, int out, uint64_t size, const std::string& from, const std::string& to) {
   std::string block(kCopyBlock, '\0');
-  for (;;) {
-    ssize_t got = read(in, block.data(), block.size());
+  for (uint64_t left = size; left > 0;) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(block.size(), left));
+    const ssize_t got = read(in, block.data(), want);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Status::OpenError(from, errno, std::strerror(errno));
     if (got == 0) break;
     if (!WriteAll(out, std::string_view(block).substr(0, static_cast<size_t>(got)))) {
       return WriteFailure(to, errno);
     }
+    left -= static_cast<uint64_t>(got);
   }
   return Status::Ok();
 }
@@ -69,18 +74,16 @@ bool FileExists(const std::string& name) { return !ResolveFileName(name).empty()
 Status CopyFile(const std::string& from, const std::string& to) {
   const std::string source = ResolveFileName(from);
   if (source.empty()) return Status::OpenError(from, ENOENT, std::strerror(ENOENT));
-  Fd in{open(source.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) return Status::OpenError(from, errno, std::strerror(errno));
   struct stat st;
-  if (fstat(in.fd, &st) != 0) return Status::OpenError(from, errno, std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return Status::OpenError(from, EISDIR, std::strerror(EISDIR));
+  Fd in{OpenRegularFile(source, &st)};
+  if (in.fd < 0) return Status::OpenError(from, errno, std::strerror(errno));
 
   std::string target = ResolveFileName(to);
   if (target.empty()) target = to;
   AtomicFile out;
   Status status = out.Create(target, to, st.st_mode & 0777);
   if (!status.ok()) return status;
-  status = CopyBlocks(in.fd, out.fd(), from, to);
+  status = CopyBlocks(in.fd, out.fd(), static_cast<uint64_t>(st.st_size), from, to);
   if (!status.ok()) return status;
   return out.Commit();
 }
@@ -88,7 +91,8 @@ Status CopyFile(const std::string& from, const std::string& to) {
 std::string MemoRead(const std::string& name) {
   const std::string path = ResolveFileName(name);
   if (path.empty()) return {};
-  Fd in{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat st;
+  Fd in{OpenRegularFile(path, &st)};
   if (in.fd < 0) return {};
   std::string text(kMemoLimit, '\0');
   size_t done = 0;

@@ -33,8 +33,10 @@
 // ascending, and all leaves lie at the same depth.
 //
 // Nothing read is trusted: every offset, count and record number is checked
-// before use, and a walk never enters a page twice on one path, so a damaged
-// file gives kIndexCorrupted and never a crash or an endless walk.
+// before use, a walk never enters a page twice on one path, and the keys of
+// every page it enters must lie between the parent's keys on either side of
+// it, so a damaged file gives kIndexCorrupted and never a crash, an endless
+// walk or a wrong answer from pages that are each sound but misplaced.
 #include "tablestore/ntx.h"
 
 #include <unistd.h>
@@ -56,6 +58,7 @@ namespace {
 // A real tree of at least two children per branch is far shallower.
 constexpr uint32_t kMaxHeight = 40;
 constexpr size_t kCachePages = 8192;
+constexpr uint64_t kAddressableBytes = uint64_t{1} << 32;
 
 std::string Hex(uint64_t value) {
   char text[24];
@@ -86,6 +89,13 @@ struct NtxIndex::Page {
   }
 };
 
+void NtxIndex::Bound::Set(const Page& parent, uint32_t item, uint32_t key_size) {
+  set = true;
+  page = parent.offset;
+  entry.key.assign(parent.Key(item, key_size));
+  entry.recno = parent.Recno(item);
+}
+
 // Room for the whole cache is set aside at once, so that pages handed out
 // stay where they are as it fills; it fills only as pages are read.
 NtxIndex::NtxIndex() { cache_.reserve(kCachePages); }
@@ -115,8 +125,10 @@ Status NtxIndex::Open(const std::string& path, const std::string& shown_name, ui
 }
 
 Status NtxIndex::ParseHeader(uint64_t file_size) {
-  file_size_ = file_size;
-  slot_of_.assign(file_size / kPageSize, -1);
+  // Page offsets are 32 bits: nothing past 4 GiB can be reached, so a longer
+  // (say sparse) file is read as far as it can be addressed.
+  file_size_ = std::min(file_size, kAddressableBytes);
+  slot_of_.clear();
   if (file_size < kPageSize) {
     return Corrupt("header page truncated: the file holds " + std::to_string(file_size) +
                    " bytes");
@@ -199,8 +211,10 @@ size_t NtxIndex::TakeSlot() {
 // can tell: the count, the item offsets, the children, the record numbers and
 // the order of its keys.
 Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
-  // `offset` has been checked against the file: the page number is in range.
+  // `offset` has been checked against the file.  The table of page numbers
+  // grows with the pages read, never with the file's length.
   const size_t number = offset / kPageSize;
+  if (number >= slot_of_.size()) slot_of_.resize(number + 1, -1);
   if (slot_of_[number] >= 0) {
     Page& page = cache_[static_cast<size_t>(slot_of_[number])];
     page.used = 1;
@@ -298,10 +312,18 @@ template <class Pred>
 Status NtxIndex::Find(Pred before, bool want_after, NtxEntry* out, bool* found) {
   *found = false;
   std::vector<uint32_t> path;
+  // The separators around the child being entered: its entries must lie
+  // strictly between them.  Copies, since reading a page may evict another;
+  // kept in members so that their room is reused from walk to walk.
+  Bound& lower = lower_;
+  Bound& upper = upper_;
+  lower.set = upper.set = false;
   uint32_t offset = root_;
   for (uint32_t depth = 1;; ++depth) {
     const Page* page = nullptr;
     Status status = Visit(offset, depth, path, &page);
+    if (!status.ok()) return status;
+    status = CheckBounds(*page, lower, upper);
     if (!status.ok()) return status;
     uint32_t lo = 0, hi = page->count;
     while (lo < hi) {
@@ -320,9 +342,29 @@ Status NtxIndex::Find(Pred before, bool want_after, NtxEntry* out, bool* found) 
       out->recno = page->Recno(pick);
     }
     if (page->leaf) return Status::Ok();
+    if (lo > 0) lower.Set(*page, lo - 1, key_size_);
+    if (lo < page->count) upper.Set(*page, lo, key_size_);
     path.push_back(offset);
     offset = page->Child(lo);
   }
+}
+
+// A B-tree's order across pages: every entry of a child lies between the
+// parent's items on either side of it, as in each page its items are in
+// order.  Within the page that is checked on loading; here its first and
+// last items against the parent's.
+Status NtxIndex::CheckBounds(const Page& page, const Bound& lower, const Bound& upper) const {
+  if (page.count == 0) return Status::Ok();
+  const uint32_t last = page.count - 1;
+  if (lower.set && CompareEntry(page.Key(0, key_size_), page.Recno(0), lower.entry) <= 0) {
+    return Corrupt("page " + Hex(page.offset) + " item 0 is not after the separator " +
+                   "before it in its parent page " + Hex(lower.page));
+  }
+  if (upper.set && CompareEntry(page.Key(last, key_size_), page.Recno(last), upper.entry) >= 0) {
+    return Corrupt("page " + Hex(page.offset) + " item " + std::to_string(last) +
+                   " is not before the separator after it in its parent page " + Hex(upper.page));
+  }
+  return Status::Ok();
 }
 
 Status NtxIndex::First(NtxEntry* out, bool* found) {

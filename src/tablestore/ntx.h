@@ -21,7 +21,9 @@ struct NtxEntry {
 class NtxIndex {
  public:
   // Opens `path`, checks its header and walks the left edge of the tree to
-  // learn its height; pages are read on demand after that.  Record numbers
+  // learn its height; pages are read on demand after that, and the memory
+  // kept grows with the pages read, whatever the file's length (a file
+  // longer than 32-bit page offsets reach is read as far as they reach).  Record numbers
   // must lie in 1..`last_rec`.  `shown_name` is the name that errors carry.
   // Fails with kOpenError (errno) or kIndexCorrupted (a precise detail).
   static Status Open(const std::string& path, const std::string& shown_name, uint32_t last_rec,
@@ -52,6 +54,13 @@ class NtxIndex {
  private:
   struct Page;
   struct Item;
+  // A parent's item that bounds the entries of a child, when there is one.
+  struct Bound {
+    bool set = false;
+    uint32_t page = 0;
+    NtxEntry entry;
+    void Set(const Page& parent, uint32_t item, uint32_t key_size);
+  };
   NtxIndex();
   Status ParseHeader(uint64_t file_size);
   Status CheckPageOffset(uint32_t offset, const std::string& what) const;
@@ -59,6 +68,7 @@ class NtxIndex {
   size_t TakeSlot();
   Status Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
                const Page** page);
+  Status CheckBounds(const Page& page, const Bound& lower, const Bound& upper) const;
   template <class Pred>
   Status Find(Pred before, bool want_after, NtxEntry* out, bool* found);
   Status Corrupt(const std::string& why) const;
@@ -73,9 +83,12 @@ class NtxIndex {
   uint32_t max_items_ = 0;
   uint32_t height_ = 0;
   std::string key_expression_;
-  std::vector<Page> cache_;       // up to kCachePages pages, in the order first read
-  std::vector<int32_t> slot_of_;  // by page number: its place in cache_, -1 when not there
-  size_t hand_ = 0;               // the clock hand of the cache's replacement
+  Bound lower_, upper_;      // the walk's bounds (see Find)
+  std::vector<Page> cache_;  // up to kCachePages pages, in the order first read
+  // By page number, up to the highest page read: its place in cache_, -1
+  // when it is not there.
+  std::vector<int32_t> slot_of_;
+  size_t hand_ = 0;  // the clock hand of the cache's replacement
 };
 
 // Builds an index file at `path` for `count` records whose keys stand one
@@ -88,6 +101,12 @@ class NtxIndex {
 // write fails (os_error tells why) and kOutOfMemory.
 Status BuildNtx(const std::string& path, const std::string& shown_name,
                 std::string_view key_expression, uint32_t key_size, std::string_view keys);
+
+// Writes the file that BuildNtx writes to `fd`, an open empty file, and
+// leaves naming it to the caller (who may name it together with another
+// file).  Fails as BuildNtx does, except for the creation of the file.
+Status WriteNtx(int fd, const std::string& shown_name, std::string_view key_expression,
+                uint32_t key_size, std::string_view keys);
 
 // The most items of `key_size` bytes that an index page holds.
 uint32_t NtxMaxItems(uint32_t key_size);

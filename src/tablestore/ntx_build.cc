@@ -254,8 +254,8 @@ Status WriteIndex(int fd, const std::string& shown_name, std::string_view key_ex
 
 }  // namespace
 
-Status BuildNtx(const std::string& path, const std::string& shown_name,
-                std::string_view key_expression, uint32_t key_size, std::string_view keys) {
+Status WriteNtx(int fd, const std::string& shown_name, std::string_view key_expression,
+                uint32_t key_size, std::string_view keys) {
   assert(key_size > 0 && keys.size() % key_size == 0);
   assert(key_expression.size() < kKeyExpressionSize);
   if (NtxMaxItems(key_size) < 2) {
@@ -267,11 +267,15 @@ Status BuildNtx(const std::string& path, const std::string& shown_name,
   if (keys.size() / key_size > std::numeric_limits<uint32_t>::max() / 2) {
     return Status::OutOfMemory();
   }
+  return WriteIndex(fd, shown_name, key_expression, key_size, keys);
+}
 
+Status BuildNtx(const std::string& path, const std::string& shown_name,
+                std::string_view key_expression, uint32_t key_size, std::string_view keys) {
   AtomicFile file;
   Status status = file.Create(path, shown_name);
   if (!status.ok()) return status;
-  status = WriteIndex(file.fd(), shown_name, key_expression, key_size, keys);
+  status = WriteNtx(file.fd(), shown_name, key_expression, key_size, keys);
   if (!status.ok()) return status;
   return file.Commit();
 }

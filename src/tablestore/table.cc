@@ -75,10 +75,21 @@ std::string Table::CurrentKey() const {
   return record_.substr(key_offset_, key_width_);
 }
 
+// An index entry whose key is not the record's own belongs to another table
+// (an index left from an earlier one) or is damaged; either way its order
+// cannot be trusted.
 Status Table::PositionOn(const NtxEntry& entry) {
   Status status = Reposition(entry.recno);
-  if (status.ok()) pos_key_ = entry.key;
-  return status;
+  if (!status.ok()) return status;
+  if (std::string_view(record_).substr(key_offset_, key_width_) != entry.key) {
+    GoPhantom();
+    Status corrupt = Status::IndexCorrupted("the key of record " + std::to_string(entry.recno) +
+                                            " differs from its entry in the index");
+    corrupt.name = index_name_;
+    return corrupt;
+  }
+  pos_key_ = entry.key;
+  return Status::Ok();
 }
 
 Status Table::Use(const std::string& name) {
@@ -151,6 +162,7 @@ Status Table::SetIndex(const std::string& name) {
   }
   key_offset_ = field->offset;
   key_width_ = field->width;
+  index_name_ = name + ".NTX";
   ntx_ = std::move(index);
   pos_key_ = CurrentKey();
   return Status::Ok();

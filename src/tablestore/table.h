@@ -41,6 +41,9 @@ class Table {
   // index); the phantom record, with EOF and BOF, in an empty table.
   Status GoTop();
 
+  // Every move in index order checks that the entry's key is the record's
+  // own; one that is not gives kIndexCorrupted (a stale or damaged index).
+
   // SKIP n: n records on in the controlling order (back when n < 0).  Past the
   // last: the phantom record and EOF.  From the phantom, SKIP -1 reaches the
   // last record.  Back past the first: stays on the first and BOF.
@@ -90,6 +93,7 @@ class Table {
   std::string pos_key_;  // the key of the current place in index order
   uint32_t key_offset_ = 0;
   uint32_t key_width_ = 0;
+  std::string index_name_;  // as the index's reports name it
 
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<NtxIndex> ntx_;

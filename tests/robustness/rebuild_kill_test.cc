@@ -6,18 +6,13 @@
 // next build clears.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/ptrace.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "robustness/traced_kill.h"
 #include "support/fixtures.h"
 #include "tablestore/table.h"
 
@@ -32,83 +27,16 @@ using testing::WriteFileBytes;
 // Enough records for an index of more than one write of the builder's buffer.
 constexpr int kRecords = 40000;
 
-bool IsFileCall(uint64_t nr) {
-  switch (nr) {
-#ifdef SYS_open
-    case SYS_open:
-#endif
-#ifdef SYS_rename
-    case SYS_rename:
-#endif
-#ifdef SYS_link
-    case SYS_link:
-#endif
-#ifdef SYS_unlink
-    case SYS_unlink:
-#endif
-    case SYS_openat: case SYS_read: case SYS_pread64: case SYS_write: case SYS_pwrite64:
-    case SYS_lseek: case SYS_fsync: case SYS_fdatasync: case SYS_close: case SYS_renameat:
-    case SYS_renameat2: case SYS_linkat: case SYS_unlinkat: case SYS_fchmod: case SYS_ftruncate:
-    case SYS_fstat: case SYS_newfstatat: case SYS_getdents64:
-      return true;
-    default:
-      return false;
-  }
-}
-
-struct BuildRun {
-  bool traced = false;  // false: the child could not be traced here
-  long file_calls = 0;  // file calls entered (the last one not run when killed)
-  bool killed = false;
-  int exit_code = -1;   // when not killed
-};
+using testing::TracedRun;
 
 // Rebuilds XAN_TER.NTX in a traced child and kills it on entry to its
 // `kill_at`-th file call (counted from the start of the build), or lets it
 // finish when `kill_at` is 0.
-BuildRun RunBuild(long kill_at) {
-  BuildRun run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    Table table;
-    if (!table.Use("VOCA").ok()) _exit(10);
-    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(11);
-    raise(SIGSTOP);  // the tracer starts counting here
-    _exit(table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return run;
-  if (WIFEXITED(status)) {
-    run.exit_code = WEXITSTATUS(status);
-    return run;
-  }
-  run.traced = true;
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  int pass_signal = 0;
-  for (;;) {
-    ptrace(PTRACE_SYSCALL, pid, nullptr, pass_signal);
-    pass_signal = 0;
-    if (waitpid(pid, &status, 0) != pid) break;
-    if (WIFEXITED(status) || WIFSIGNALED(status)) {
-      run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return run;
-    }
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-      if (WSTOPSIG(status) != SIGSTOP) pass_signal = WSTOPSIG(status);
-      continue;
-    }
-    __ptrace_syscall_info info{};
-    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
-    if (info.op != PTRACE_SYSCALL_INFO_ENTRY || !IsFileCall(info.entry.nr)) continue;
-    if (++run.file_calls == kill_at) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, &status, 0) == pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {
-      }
-      run.killed = true;
-      return run;
-    }
-  }
-  return run;
+TracedRun RunBuild(long kill_at) {
+  Table table;
+  return testing::RunKilledAtFileCall([&] { return table.Use("VOCA").ok() ? 0 : 10; },
+                                      [&] { return table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12; },
+                                      kill_at);
 }
 
 std::set<std::string> FolderEntries() {
@@ -129,7 +57,7 @@ TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
   testing::WriteTermTable("VOCA.DBF", rows);
 
   // A run to the end gives the new index and the number of moments.
-  const BuildRun whole = RunBuild(0);
+  const TracedRun whole = RunBuild(0);
   if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
   ASSERT_EQ(whole.exit_code, 0);
   const std::string new_index = ReadFileBytes("XAN_TER.NTX");
@@ -143,7 +71,7 @@ TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
     SCOPED_TRACE("killed before file call " + std::to_string(moment) + " of " +
                  std::to_string(whole.file_calls));
     WriteFileBytes("XAN_TER.NTX", old_index);
-    const BuildRun run = RunBuild(moment);
+    const TracedRun run = RunBuild(moment);
     ASSERT_TRUE(run.traced);
     if (!run.killed) {
       EXPECT_EQ(run.exit_code, 0);  // a run with fewer calls finished whole

@@ -40,6 +40,12 @@ uint32_t LeafItem(const std::string& ntx, uint32_t leaf, uint32_t i) {
   return leaf + U16(ntx, leaf + 2 + 2 * i);
 }
 
+void SwapRootChildren(std::string* ntx, uint32_t a, uint32_t b) {
+  const uint32_t child_a = RootChild(*ntx, a), child_b = RootChild(*ntx, b);
+  Put32(ntx, RootItem(*ntx, a), child_b);
+  Put32(ntx, RootItem(*ntx, b), child_a);
+}
+
 struct Files {
   std::string dbf, ntx;
 };
@@ -86,6 +92,14 @@ TEST(Corruption, PatchedFilesGiveTheirPreciseFailure) {
       {"FileCutInsideARecordHoldsTheWholeOnes",
        [&](Files* f) { f->dbf.resize(kDbfHeaderLength + 150 * record_length + 7); },
        C::kIndexCorrupted, "outside 1..150", 150},
+      {"RecordKeyDiffersFromItsIndexEntry",
+       [&](Files* f) { f->dbf[kDbfHeaderLength + 41 * record_length + 1] = 'Z'; },
+       C::kIndexCorrupted, "key of record 42 differs from its entry in the index", kRecords},
+      {"TableReplacedBesideTheIndexOfAnother",
+       [&](Files* f) {
+         for (uint32_t r = 0; r < kRecords; ++r) f->dbf[kDbfHeaderLength + r * record_length + 1] = 'S';
+       },
+       C::kIndexCorrupted, "differs from its entry in the index", kRecords},
       {"HeaderLengthBeyondTheFile", [](Files* f) { Put16(&f->dbf, 8, 0xFFFF); },
        C::kTableCorrupted, "header length 65535 beyond the file size", 0},
       {"NoDescriptorTerminator", [](Files* f) { f->dbf[kDbfHeaderLength - 1] = ' '; },
@@ -144,6 +158,8 @@ TEST(Corruption, PatchedFilesGiveTheirPreciseFailure) {
       {"KeysOutOfOrderInALeaf",
        [](Files* f) { f->ntx[LeafItem(f->ntx, RootChild(f->ntx, 1), 1) + 8] = '\x01'; },
        C::kIndexCorrupted, "item 1 is out of key order", kRecords},
+      {"RootChildrenSwapped", [](Files* f) { SwapRootChildren(&f->ntx, 0, 1); },
+       C::kIndexCorrupted, "is not before the separator after it in its parent page", kRecords},
       {"EmptyLeafBelowTheRoot",
        [](Files* f) { Put16(&f->ntx, RootChild(f->ntx, 3), 0); }, C::kIndexCorrupted,
        "holds no items", kRecords},
@@ -164,6 +180,40 @@ TEST(Corruption, PatchedFilesGiveTheirPreciseFailure) {
     } else if (c.code == C::kIndexCorrupted) {
       EXPECT_EQ(status.name, "XAN_TER.NTX");
     }
+  }
+}
+
+// Leaves that are each sound but hang under the wrong separators: a search
+// for a key of the first leaf reaches the second's keys.  It reports the
+// damage instead of "not found" or a wrong term.
+TEST(Corruption, SeekThroughSwappedChildrenIsCorrupted) {
+  TempDir dir;
+  std::vector<FixtureTerm> rows(kRecords);
+  for (uint32_t i = 0; i < kRecords; ++i) rows[i].name = "T" + std::to_string((i * 37) % 1000);
+  testing::WriteTermFiles(".", rows);
+  std::string ntx = testing::ReadFileBytes("XAN_TER.NTX");
+  const struct {
+    uint32_t a, b;     // the children swapped
+    uint32_t sought;   // the child whose key is sought
+    const char* detail;
+  } cases[] = {
+      {0, 1, 0, "is not before the separator after it"},
+      {4, 5, 5, "is not after the separator before it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("root children " + std::to_string(c.a) + " and " + std::to_string(c.b));
+    std::string patched = ntx;
+    SwapRootChildren(&patched, c.a, c.b);
+    testing::WriteFileBytes("XAN_TER.NTX", patched);
+    const std::string sought = ntx.substr(LeafItem(ntx, RootChild(ntx, c.sought), 1) + 8, 4);
+    Table table;
+    ASSERT_TRUE(table.Use("VOCA").ok());
+    ASSERT_TRUE(table.SetIndex("XAN_TER").ok());
+    table.SetSoftSeek(true);
+    const Status status = table.Seek(sought);
+    EXPECT_EQ(status.code, StatusCode::kIndexCorrupted) << sought << " found: " << table.Found();
+    EXPECT_NE(status.detail.find(c.detail), std::string::npos) << status.detail;
+    EXPECT_EQ(status.name, "XAN_TER.NTX");
   }
 }
 

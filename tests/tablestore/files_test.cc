@@ -2,6 +2,8 @@
 #include "tablestore/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -75,6 +77,33 @@ TEST(CopyFile, FullDiskLeavesTheOldTargetAndNoPartialFile) {
   ASSERT_EQ(result, 0);
   EXPECT_EQ(ReadFileBytes("SPK"), "old");
   EXPECT_EQ(FolderSize(), 2u);
+}
+
+TEST(CopyFile, TargetThroughALinkIsReplacedWhereItLeadsWithItsMode) {
+  TempDir dir;
+  WriteFileBytes("Z0.XAN", "Marlin Soft");
+  WriteFileBytes("real.spk", "old");
+  ASSERT_EQ(chmod("real.spk", 0600), 0);
+  ASSERT_EQ(symlink("real.spk", "SPK"), 0);
+  ASSERT_TRUE(CopyFile("Z0.XAN", "SPK").ok());
+  EXPECT_TRUE(std::filesystem::is_symlink("SPK"));
+  EXPECT_EQ(ReadFileBytes("real.spk"), "Marlin Soft");
+  struct stat st;
+  ASSERT_EQ(stat("real.spk", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(FolderSize(), 3u);
+}
+
+// A regular file whose reads give more than its length (as files under
+// /proc do) is copied to its length, so no source can make the copy endless.
+TEST(CopyFile, CopiesAtMostTheSourcesLength) {
+  TempDir dir;
+  ASSERT_EQ(symlink("/proc/self/status", "Z0.XAN"), 0);
+  struct stat st;
+  ASSERT_EQ(stat("Z0.XAN", &st), 0);
+  if (!S_ISREG(st.st_mode) || st.st_size != 0) GTEST_SKIP() << "no /proc here";
+  ASSERT_TRUE(CopyFile("Z0.XAN", "SPK").ok());
+  EXPECT_EQ(ReadFileBytes("SPK"), "");
 }
 
 TEST(FileExists, AsWrittenOrByACaseInsensitiveMatch) {

@@ -1,7 +1,12 @@
 // Rebuilding an index replaces the old file only once the new one is whole,
 // and leaves nothing else behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -107,6 +112,49 @@ TEST_F(RebuildTest, NextBuildRemovesWhatAKilledBuildLeftAndNothingElse) {
   EXPECT_EQ(FolderEntries(),
             (std::set<std::string>{"VOCA.DBF", "XAN_TER.NTX", "XAN_TER.NTX.new-backup1",
                                    "XAN_TER.NTX.bak", "VOCA.DBF.new-a1B2c3"}));
+}
+
+TEST_F(RebuildTest, ThroughALinkRebuildsWhereItLeadsAndKeepsTheMode) {
+  std::filesystem::create_directory("keep");
+  std::filesystem::rename("XAN_TER.NTX", "keep/real.ntx");
+  ASSERT_EQ(symlink("keep/real.ntx", "XAN_TER.NTX"), 0);
+  ASSERT_EQ(chmod("keep/real.ntx", 0640), 0);
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  ASSERT_TRUE(table.IndexOn("NAME", "XAN_TER").ok());
+  EXPECT_TRUE(std::filesystem::is_symlink("XAN_TER.NTX"));
+  EXPECT_NE(testing::ReadFileBytes("keep/real.ntx"), old_index_);
+  struct stat st;
+  ASSERT_EQ(stat("keep/real.ntx", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::filesystem::directory_iterator("keep")->path().filename(), "real.ntx");
+}
+
+TEST_F(RebuildTest, LinkThatLeadsNowhereIsNotWrittenThrough) {
+  std::filesystem::remove("XAN_TER.NTX");
+  ASSERT_EQ(symlink("gone/XAN_TER.NTX", "XAN_TER.NTX"), 0);
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  const Status status = table.IndexOn("NAME", "XAN_TER");
+  EXPECT_EQ(status.code, StatusCode::kOpenError);
+  EXPECT_EQ(status.os_error, ENOENT);
+  EXPECT_TRUE(std::filesystem::is_symlink("XAN_TER.NTX"));
+}
+
+// A temporary name is a dead writer's only when nobody holds its lock: the
+// new file of a writer still at work in the same folder stays.
+TEST_F(RebuildTest, LeftoversOfAWriterAtWorkAreKept) {
+  testing::WriteFileBytes("XAN_TER.NTX.new-Live01", "a writer at work");
+  testing::WriteFileBytes("XAN_TER.NTX.new-Dead01", "a writer killed");
+  const int held = open("XAN_TER.NTX.new-Live01", O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  ASSERT_TRUE(table.IndexOn("NAME", "XAN_TER").ok());
+  close(held);
+  EXPECT_EQ(FolderEntries(),
+            (std::set<std::string>{"VOCA.DBF", "XAN_TER.NTX", "XAN_TER.NTX.new-Live01"}));
 }
 
 }  // namespace

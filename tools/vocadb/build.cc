@@ -1,11 +1,15 @@
 // build, index and check: from the source to the table and its index.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "source.h"
+#include "tablestore/atomic_file.h"
 #include "tablestore/dbf_writer.h"
+#include "tablestore/ntx.h"
 #include "tablestore/table.h"
 #include "vocadb.h"
 
@@ -25,9 +29,12 @@ bool ReadChecked(const Args& args, const std::string& path, Source* source) {
     std::fprintf(stderr, "%s:%d: %s%s%s\n", path.c_str(), p.line, p.field.c_str(),
                  p.field.empty() ? "" : ": ", p.message.c_str());
   }
+  if (source->unlisted_problems > 0) {
+    std::fprintf(stderr, "%s: y %zu problemas más\n", path.c_str(), source->unlisted_problems);
+  }
   if (!source->problems.empty()) {
     std::fprintf(stderr, "vocadb: %s: %zu problemas en «%s»\n", args.command.c_str(),
-                 source->problems.size(), path.c_str());
+                 source->problems.size() + source->unlisted_problems, path.c_str());
     return false;
   }
   return true;
@@ -39,6 +46,34 @@ std::vector<voca::DbfFieldSpec> TermFields() {
     fields.push_back({column.name, 'C', static_cast<uint8_t>(column.width), 0});
   }
   return fields;
+}
+
+// Writes the table and its index into `dir`.  Both are written whole under
+// no name first, the index before the table; then the old index goes, the
+// table takes its name and the index its own.  A failure or a kill at any
+// point leaves the old pair, or a table with no index (which the program
+// and the tool report as missing): never a new table beside an old index.
+voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& rows) {
+  const std::vector<voca::DbfFieldSpec> fields = TermFields();
+  const voca::DbfFieldSpec& name = fields[0];
+  std::string keys;
+  keys.reserve(rows.size() * name.width);
+  for (const voca::DbfRow& row : rows) keys += voca::DbfCell(row.values[0], name.width);
+
+  voca::AtomicFile index, table;
+  voca::Status status = index.Create(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
+  if (status.ok()) status = voca::WriteNtx(index.fd(), "XAN_TER.NTX", name.name, name.width, keys);
+  if (status.ok()) status = index.Sync();
+  if (status.ok()) status = table.Create(dir + "/VOCA.DBF", "VOCA.DBF");
+  if (status.ok()) status = voca::WriteDbfTo(table.fd(), "VOCA.DBF", fields, rows);
+  if (status.ok()) status = table.Sync();
+  if (!status.ok()) return status;
+  if (unlink(index.target().c_str()) != 0 && errno != ENOENT) {
+    return voca::Status::OpenError("XAN_TER.NTX", errno, std::strerror(errno));
+  }
+  status = table.Commit();
+  if (status.ok()) status = index.Commit();
+  return status;
 }
 
 }  // namespace
@@ -65,11 +100,12 @@ int Build(const Args& args) {
   for (const SourceTerm& term : source.terms) {
     rows.push_back({std::vector<std::string>(term.fields.begin(), term.fields.end()), false});
   }
-  voca::Status status = voca::WriteDbf(dir + "/VOCA.DBF", "VOCA.DBF", TermFields(), rows);
+  voca::Status status = WritePair(dir, rows);
   if (!status.ok()) return Fail(args.command, status);
   voca::Table table;
   status = table.Use(dir + "/VOCA");
-  if (status.ok()) status = table.IndexOn("NAME", dir + "/XAN_TER");
+  if (status.ok()) status = table.SetIndex(dir + "/XAN_TER");
+  if (status.ok()) status = table.GoTop();
   if (!status.ok()) return Fail(args.command, status);
   std::printf("%s/VOCA.DBF, %s/XAN_TER.NTX: %u términos\n", dir.c_str(), dir.c_str(),
               table.LastRec());

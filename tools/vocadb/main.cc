@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "tablestore/regular_file.h"
 #include "tablestore/report.h"
 #include "vocadb.h"
 #include "voca_version.h"
@@ -69,17 +70,30 @@ const Command* FindCommand(std::string_view name) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return false;
+bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
+  struct stat st;
+  const int fd = voca::OpenRegularFile(path, &st);
+  if (fd < 0) return false;
   bytes->clear();
+  int err = 0;
   char block[1 << 16];
-  size_t got;
-  while ((got = std::fread(block, 1, sizeof block, in)) > 0) bytes->append(block, got);
-  const bool ok = std::ferror(in) == 0;
-  std::fclose(in);
-  if (!ok) errno = EIO;
-  return ok;
+  for (;;) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) err = errno;
+    if (got <= 0) break;
+    if (static_cast<size_t>(got) > limit - bytes->size()) {
+      err = EFBIG;
+      break;
+    }
+    bytes->append(block, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (err != 0) {
+    bytes->clear();
+    errno = err;
+  }
+  return err == 0;
 }
 
 bool EnterFolder(const Args& args) {

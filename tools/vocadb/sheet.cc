@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "console/cp437.h"
+#include "tablestore/atomic_file.h"
+#include "tablestore/bytes.h"
 #include "text.h"
 #include "vocadb.h"
 
@@ -14,6 +15,8 @@ namespace vocadb {
 namespace {
 
 constexpr size_t kMaxSheetBytes = 65023;  // what the viewer shows of a file
+// A source that long cannot fit the sheet whatever its characters.
+constexpr size_t kMaxSheetSourceBytes = 4 * kMaxSheetBytes;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Converts one line (without its line end) or says why it cannot.
@@ -45,7 +48,7 @@ int Sheet(const Args& args) {
   const std::string& in = args.positional[0];
   const std::string& out_path = args.positional[1];
   std::string source;
-  if (!ReadWholeFile(in, &source)) {
+  if (!ReadWholeFile(in, &source, kMaxSheetSourceBytes)) {
     return Fail(args.command, "no se puede leer «" + in + "»: " + std::strerror(errno));
   }
   std::string_view rest = source;
@@ -67,16 +70,21 @@ int Sheet(const Args& args) {
     return Fail(args.command, in + ": " + std::to_string(sheet.size()) +
                                   " bytes, más de los 65023 que muestra el visor");
   }
-  const std::string temp = out_path + ".tmp";
-  FILE* out = std::fopen(temp.c_str(), "wb");
-  if (out == nullptr) {
-    return Fail(args.command, "no se puede crear «" + out_path + "»: " + std::strerror(errno));
+  // Written whole under no name and then renamed over the old sheet (or
+  // where its link leads): a kill leaves nothing, a link placed beside it
+  // is never followed.
+  voca::AtomicFile out;
+  voca::Status status = out.Create(out_path, out_path);
+  if (!status.ok()) {
+    return Fail(args.command, "no se puede crear «" + out_path + "»: " + std::strerror(status.os_error));
   }
-  const bool written = std::fwrite(sheet.data(), 1, sheet.size(), out) == sheet.size();
-  if (std::fclose(out) != 0 || !written || std::rename(temp.c_str(), out_path.c_str()) != 0) {
-    const int err = errno;
-    std::remove(temp.c_str());
-    return Fail(args.command, "no se puede escribir «" + out_path + "»: " + std::strerror(err));
+  if (!voca::WriteAll(out.fd(), sheet)) {
+    return Fail(args.command, "no se puede escribir «" + out_path + "»: " + std::strerror(errno));
+  }
+  status = out.Commit();
+  if (!status.ok()) {
+    return Fail(args.command, "no se puede escribir «" + out_path + "»: " +
+                                  std::strerror(status.os_error != 0 ? status.os_error : EIO));
   }
   return kExitOk;
 }

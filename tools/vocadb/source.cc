@@ -34,6 +34,11 @@ class Checker {
       Report(line, "", "línea vacía");
       return;
     }
+    if (text.size() > kMaxLineBytes) {
+      Report(line, "", "línea demasiado larga: " + std::to_string(text.size()) + " bytes, máximo " +
+                           std::to_string(kMaxLineBytes));
+      return;
+    }
     std::vector<std::string_view> cells;
     for (size_t start = 0;;) {
       const size_t tab = text.find('\t', start);
@@ -54,7 +59,11 @@ class Checker {
   }
 
   void Report(int line, std::string field, std::string message) {
-    out_->problems.push_back({line, std::move(field), std::move(message)});
+    if (out_->problems.size() < kMaxProblemsListed) {
+      out_->problems.push_back({line, std::move(field), std::move(message)});
+    } else {
+      ++out_->unlisted_problems;
+    }
   }
 
  private:

@@ -45,9 +45,16 @@ struct Problem {
   std::string message;
 };
 
+// Bounds that keep a hostile source from taking the machine: a line longer
+// than any term's is a problem and is not split, and only the first problems
+// are kept (the others are counted).
+constexpr size_t kMaxLineBytes = 4096;
+constexpr size_t kMaxProblemsListed = 100;
+
 struct Source {
   std::vector<SourceTerm> terms;  // every line that could be split into fields
-  std::vector<Problem> problems;  // in line order
+  std::vector<Problem> problems;  // in line order, the first kMaxProblemsListed
+  size_t unlisted_problems = 0;   // found after those
 };
 
 // Reads a source and checks every rule: the header, twelve columns a line,
