@@ -39,7 +39,7 @@ SMALL = source(
     row("MICROPROCESADOR", "Circuito que ejecuta las instrucciones", "de un PRG \\ la CPU",
         info="0"),
     row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
-    row("PRINTF", "Escribe con formato en la salida", "estándar", leng="1", lc="1"),
+    row("PRINTF", "Escribe con formato en la salida", "estándar en C", leng="1", lc="1"),
     row("$G", "Meta-sarta: el signo >", "", sig="4", dos="1"),
     row("F1", "Tecla de función 1: ayuda", "", sig="5"),
 )
@@ -197,7 +197,9 @@ class VocadbTest(unittest.TestCase):
         for text, name, found in cases:
             with self.subTest(text):
                 result = run("lookup", "-C", out, "--json", text)
-                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                # No term that begins with the text is a miss, even though
+                # the next term is shown as the main screen would.
+                self.assertEqual(result.returncode, 0 if found else 1, result.stderr.decode())
                 card = json.loads(result.stdout)
                 self.assertEqual(card["term"]["name"], name)
                 self.assertEqual(card["found"], found)
@@ -232,8 +234,9 @@ class VocadbTest(unittest.TestCase):
         result = run("grep", "-C", out, "ARBOL")
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout.decode().splitlines(),
-                         ["DIRECTORIO\tLugar del disco donde están los archivos\tEstructura en árbol"])
-        names = [line.split("\t")[0] for line in
+                         ["definición\tDIRECTORIO\tLugar del disco donde están los archivos"
+                          "\tEstructura en árbol"])
+        names = [line.split("\t")[1] for line in
                  run("grep", "-C", out, "archivos").stdout.decode().splitlines()]
         self.assertEqual(names, ["DIR", "DIRECTORIO"])  # alphabetical
         self.assertEqual(run("grep", "-C", out, "americá").returncode, 0)
@@ -254,7 +257,7 @@ class VocadbTest(unittest.TestCase):
 
     def test_index_without_a_table_reports_the_open_error(self):
         result = run("index", "-C", self.dir)
-        self.assertOneLineError(result, 1, "open error VOCA.DBF (2)")
+        self.assertOneLineError(result, 1, "no se puede abrir «VOCA.DBF»: ")
         self.assertEqual(os.listdir(self.dir), [])
 
     # sheet
@@ -284,7 +287,8 @@ class VocadbTest(unittest.TestCase):
                 result = run(*args)
                 self.assertEqual(result.returncode, 2, result.stderr.decode())
                 self.assertNotEqual(result.stderr, b"")
-        for command in ["build", "index", "dump", "check", "lookup", "grep", "sheet"]:
+        for command in ["build", "index", "dump", "check", "lookup", "grep", "sheet", "convert",
+                        "export"]:
             with self.subTest(command):
                 result = run(command, "--help")
                 self.assertEqual(result.returncode, 0)
@@ -293,7 +297,7 @@ class VocadbTest(unittest.TestCase):
 
     def test_missing_files_are_one_line_errors(self):
         self.assertOneLineError(run("dump", os.path.join(self.dir, "NADA.DBF")), 1,
-                                "open error NADA.DBF (2)")
+                                "no se puede abrir «NADA.DBF»: ")
         self.assertOneLineError(run("check", os.path.join(self.dir, "nada.tsv")), 1,
                                 "no se puede leer")
 
