@@ -103,3 +103,9 @@ class ToolTest(unittest.TestCase):
             dbf.delete(table[index])
         table.close()
         return self.path(name + ".dbf")
+
+
+def many_terms(count):
+    """A source of `count` distinct terms, larger than a small file system."""
+    return source(*(row(f"TERMINO {n:05d}", f"Definición número {n} del diccionario",
+                        "con una segunda línea", info=str(n % 3)) for n in range(count)))
