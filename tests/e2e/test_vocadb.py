@@ -11,6 +11,7 @@ exit codes and one-line errors; and the data folder of the build.
 
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -300,6 +301,31 @@ class VocadbTest(unittest.TestCase):
                                 "no se puede abrir «NADA.DBF»: ")
         self.assertOneLineError(run("check", os.path.join(self.dir, "nada.tsv")), 1,
                                 "no se puede leer")
+
+    def test_messages_are_spanish_with_the_system_text_in_the_users_language(self):
+        # A Spanish locale of our own: the machine need not have one made.
+        if not os.path.exists("/usr/share/i18n/locales/es_ES") or not shutil.which("localedef"):
+            if os.environ.get("CI") == "true":
+                self.fail("the es_ES locale source or localedef is missing (package locales)")
+            print("skipped: no es_ES locale source (package locales)")
+            self.skipTest("no es_ES locale source")
+        locales = os.path.join(self.dir, "locales")
+        os.mkdir(locales)
+        made = subprocess.run(["localedef", "-i", "es_ES", "-f", "UTF-8",
+                               os.path.join(locales, "es_ES.UTF-8")], capture_output=True)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        env = dict(os.environ, LOCPATH=locales, LC_ALL="es_ES.UTF-8")
+        cases = [
+            (["dump", os.path.join(self.dir, "NADA.DBF")],
+             "vocadb: dump: no se puede abrir «NADA.DBF»: No existe el fichero o el directorio\n"),
+            (["build", self.write("terms.tsv", SMALL), os.path.join(os.devnull, "x")],
+             "vocadb: build: no se puede crear la carpeta «/dev/null/x»: No es un directorio\n"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args[0]):
+                result = subprocess.run([VOCADB, *args], capture_output=True, env=env, timeout=60)
+                self.assertEqual(result.returncode, 1)
+                self.assertTrue(result.stderr.decode().endswith(expected), result.stderr.decode())
 
     # the data folder of the build
 

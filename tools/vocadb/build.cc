@@ -85,9 +85,7 @@ int Build(const Args& args) {
   const std::string& dir = args.positional[1];
   Source source;
   if (!ReadChecked(args, path, false, &source)) return kExitFailure;
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + error.message());
+  if (!MakeFolder(args, dir)) return kExitFailure;
 
   std::vector<voca::DbfRow> rows;
   rows.reserve(source.terms.size());

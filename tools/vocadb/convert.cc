@@ -78,9 +78,7 @@ int Convert(const Args& args) {
     }
   }
 
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + error.message());
+  if (!MakeFolder(args, dir)) return kExitFailure;
   status = voca::WriteDbf(dir + "/VOCA.DBF", "VOCA.DBF", fields, rows);
   if (!status.ok()) return Fail(args.command, status);
   std::string made = dir + "/VOCA.DBF";

@@ -87,8 +87,7 @@ int Export(const Args& args) {
   }
   if (!status.ok()) return Fail(args.command, status);
 
-  std::filesystem::create_directories(dir, error);
-  if (error) return Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + error.message());
+  if (!MakeFolder(args, dir)) return kExitFailure;
   const ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
   status = WriteFiles(dir, files);
   if (!status.ok()) return Fail(args.command, status);

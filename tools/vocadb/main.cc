@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -195,6 +196,14 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
 bool EnterFolder(const Args& args) {
   if (chdir(args.dir.c_str()) == 0) return true;
   Fail(args.command, "no se puede entrar en la carpeta «" + args.dir + "»: " + std::strerror(errno));
+  return false;
+}
+
+bool MakeFolder(const Args& args, const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error) return true;
+  Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + std::strerror(error.value()));
   return false;
 }
 

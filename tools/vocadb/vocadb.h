@@ -42,6 +42,10 @@ bool ReadWholeFile(const std::string& path, std::string* bytes);
 // Changes into the folder of -C; false (after a message) when it cannot.
 bool EnterFolder(const Args& args);
 
+// Creates `dir` and the folders above it; false (after a message) when it
+// cannot.
+bool MakeFolder(const Args& args, const std::string& dir);
+
 // Prints "vocadb: COMMAND: MESSAGE" on stderr and gives kExitFailure.
 int Fail(const std::string& command, const std::string& message);
 // The same for a failed store operation, worded in Spanish.
