@@ -63,7 +63,7 @@ void CountProblems(const voca::DbfFile& dbf, const std::string& path,
   const uint64_t left = static_cast<uint64_t>(st.st_size) > start ? st.st_size - start : 0;
   std::string message = "la cabecera dice " + Count(dbf.HeaderRecordCount(), "registro", "registros") +
                         ", pero el archivo acaba en el registro " + std::to_string(dbf.LastRec());
-  if (left > 1 || (left == 1 && dbf.LastRec() + 1 < dbf.HeaderRecordCount())) {
+  if (left > 1) {  // a lone byte is the end-of-file mark
     message += " (y " + Count(left, "byte", "bytes") + " del " + std::to_string(dbf.LastRec() + 1) + ")";
   }
   message += "; el programa lee los " + std::to_string(dbf.LastRec()) + " que hay";
