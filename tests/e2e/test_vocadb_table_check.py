@@ -57,11 +57,11 @@ class TableCheckTest(ToolTest):
             ("numeric code", "NAME C(18); PURPOSE C(42); PURPOSE1 C(42); DOS N(1,0)",
              ["DOS: es de tipo N; debe ser C (carácter)", "SIG: falta el campo"]),
         ]
-        for label, spec, fragments in cases:
+        for label, fields, fragments in cases:
             with self.subTest(label):
                 folder = self.path(label.replace(" ", "_"))
                 os.makedirs(folder)
-                table = dbf.Table(os.path.join(folder, "VOCA"), spec, codepage="cp437",
+                table = dbf.Table(os.path.join(folder, "VOCA"), fields, codepage="cp437",
                                   dbf_type="db3")
                 table.open(dbf.READ_WRITE)
                 table.close()

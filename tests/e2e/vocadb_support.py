@@ -19,7 +19,7 @@ COLUMNS = ["NAME", "PURPOSE", "PURPOSE1", "DOS", "SIG", "INFO", "LENG",
            "LB", "LCO", "LC", "LD", "LP"]
 HEADER = "\t".join(COLUMNS)
 WIDTHS = [18, 42, 42] + [1] * 9
-DBF_SPEC = "; ".join(f"{name} C({width})" for name, width in zip(COLUMNS, WIDTHS))
+DBF_FIELDS = "; ".join(f"{name} C({width})" for name, width in zip(COLUMNS, WIDTHS))
 
 
 def row(name, purpose="", purpose1="", dos="", sig="", info="", leng="",
@@ -95,7 +95,7 @@ class ToolTest(unittest.TestCase):
         """A table written by python3-dbf, a second program, in `codepage`;
         `deleted` holds the indexes of the rows it marks as deleted."""
         dbf = need_module("dbf", "python3-dbf")
-        table = dbf.Table(self.path(name), DBF_SPEC, codepage=codepage, dbf_type="db3")
+        table = dbf.Table(self.path(name), DBF_FIELDS, codepage=codepage, dbf_type="db3")
         table.open(dbf.READ_WRITE)
         for values in rows:
             table.append(tuple(values) + ("",) * (len(COLUMNS) - len(values)))
