@@ -66,7 +66,10 @@ class TableCheckTest(ToolTest):
                 table.open(dbf.READ_WRITE)
                 table.close()
                 os.rename(os.path.join(folder, "VOCA.dbf"), os.path.join(folder, "VOCA.DBF"))
-                self.assertEqual(run("index", "-C", folder).returncode, 0)
+                # The program would index it too; the tool says what will break.
+                indexed = run("index", "-C", folder)
+                self.assertEqual(indexed.returncode, 0)
+                self.assertIn("vocadb: index: aviso: " + fragments[0], indexed.stderr.decode())
                 self.assertNamed(folder, *fragments)
 
     def test_an_index_that_does_not_agree_with_the_table(self):
