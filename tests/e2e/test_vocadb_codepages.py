@@ -68,6 +68,7 @@ class CodePageTest(ToolTest):
 
     def test_a_table_in_code_page_437_gets_no_warning(self):
         folder = self.build(AS_437)
+        self.patch_mark(folder, 0x00)  # no mark at all, and no .cpg: code page 437
         for args in [["index", "-C", folder], ["dump", os.path.join(folder, "VOCA.DBF")],
                      ["lookup", "-C", folder, "INDICE"], ["grep", "-C", folder, "clave"],
                      ["check", os.path.join(folder, "VOCA.DBF")]]:
