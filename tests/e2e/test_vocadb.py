@@ -11,6 +11,7 @@ exit codes and one-line errors; and the data folder of the build.
 
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -39,7 +40,7 @@ SMALL = source(
     row("MICROPROCESADOR", "Circuito que ejecuta las instrucciones", "de un PRG \\ la CPU",
         info="0"),
     row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
-    row("PRINTF", "Escribe con formato en la salida", "estándar", leng="1", lc="1"),
+    row("PRINTF", "Escribe con formato en la salida", "estándar en C", leng="1", lc="1"),
     row("$G", "Meta-sarta: el signo >", "", sig="4", dos="1"),
     row("F1", "Tecla de función 1: ayuda", "", sig="5"),
 )
@@ -197,7 +198,9 @@ class VocadbTest(unittest.TestCase):
         for text, name, found in cases:
             with self.subTest(text):
                 result = run("lookup", "-C", out, "--json", text)
-                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                # No term that begins with the text is a miss, even though
+                # the next term is shown as the main screen would.
+                self.assertEqual(result.returncode, 0 if found else 1, result.stderr.decode())
                 card = json.loads(result.stdout)
                 self.assertEqual(card["term"]["name"], name)
                 self.assertEqual(card["found"], found)
@@ -232,8 +235,9 @@ class VocadbTest(unittest.TestCase):
         result = run("grep", "-C", out, "ARBOL")
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout.decode().splitlines(),
-                         ["DIRECTORIO\tLugar del disco donde están los archivos\tEstructura en árbol"])
-        names = [line.split("\t")[0] for line in
+                         ["definición\tDIRECTORIO\tLugar del disco donde están los archivos"
+                          "\tEstructura en árbol"])
+        names = [line.split("\t")[1] for line in
                  run("grep", "-C", out, "archivos").stdout.decode().splitlines()]
         self.assertEqual(names, ["DIR", "DIRECTORIO"])  # alphabetical
         self.assertEqual(run("grep", "-C", out, "americá").returncode, 0)
@@ -254,7 +258,7 @@ class VocadbTest(unittest.TestCase):
 
     def test_index_without_a_table_reports_the_open_error(self):
         result = run("index", "-C", self.dir)
-        self.assertOneLineError(result, 1, "open error VOCA.DBF (2)")
+        self.assertOneLineError(result, 1, "no se puede abrir «VOCA.DBF»: ")
         self.assertEqual(os.listdir(self.dir), [])
 
     # sheet
@@ -284,7 +288,8 @@ class VocadbTest(unittest.TestCase):
                 result = run(*args)
                 self.assertEqual(result.returncode, 2, result.stderr.decode())
                 self.assertNotEqual(result.stderr, b"")
-        for command in ["build", "index", "dump", "check", "lookup", "grep", "sheet"]:
+        for command in ["build", "index", "dump", "check", "lookup", "grep", "sheet", "convert",
+                        "export"]:
             with self.subTest(command):
                 result = run(command, "--help")
                 self.assertEqual(result.returncode, 0)
@@ -293,9 +298,34 @@ class VocadbTest(unittest.TestCase):
 
     def test_missing_files_are_one_line_errors(self):
         self.assertOneLineError(run("dump", os.path.join(self.dir, "NADA.DBF")), 1,
-                                "open error NADA.DBF (2)")
+                                "no se puede abrir «NADA.DBF»: ")
         self.assertOneLineError(run("check", os.path.join(self.dir, "nada.tsv")), 1,
                                 "no se puede leer")
+
+    def test_messages_are_spanish_with_the_system_text_in_the_users_language(self):
+        # A Spanish locale of our own: the machine need not have one made.
+        if not os.path.exists("/usr/share/i18n/locales/es_ES") or not shutil.which("localedef"):
+            if os.environ.get("CI") == "true":
+                self.fail("the es_ES locale source or localedef is missing (package locales)")
+            print("skipped: no es_ES locale source (package locales)")
+            self.skipTest("no es_ES locale source")
+        locales = os.path.join(self.dir, "locales")
+        os.mkdir(locales)
+        made = subprocess.run(["localedef", "-i", "es_ES", "-f", "UTF-8",
+                               os.path.join(locales, "es_ES.UTF-8")], capture_output=True)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        env = dict(os.environ, LOCPATH=locales, LC_ALL="es_ES.UTF-8")
+        cases = [
+            (["dump", os.path.join(self.dir, "NADA.DBF")],
+             "vocadb: dump: no se puede abrir «NADA.DBF»: No existe el fichero o el directorio\n"),
+            (["build", self.write("terms.tsv", SMALL), os.path.join(os.devnull, "x")],
+             "vocadb: build: no se puede crear la carpeta «/dev/null/x»: No es un directorio\n"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args[0]):
+                result = subprocess.run([VOCADB, *args], capture_output=True, env=env, timeout=60)
+                self.assertEqual(result.returncode, 1)
+                self.assertTrue(result.stderr.decode().endswith(expected), result.stderr.decode())
 
     # the data folder of the build
 

@@ -126,7 +126,7 @@ class VocadbFilesTest(unittest.TestCase):
             ("ten million blank lines", HEADER + "\n" + "\n" * 10_000_000,
              "y 9999900 problemas más", "10000000 problemas"),
             ("one line of a megabyte", HEADER + "\n" + "X" * (1 << 20) + "\n",
-             "línea demasiado larga: 1048576 bytes", "1 problemas"),
+             "línea demasiado larga: 1048576 bytes", "1 problema "),
         ]
         for label, text, listed, total in cases:
             with self.subTest(label):

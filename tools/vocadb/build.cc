@@ -5,9 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
+#include "output.h"
 #include "source.h"
+#include "table_check.h"
+#include "table_page.h"
 #include "tablestore/atomic_file.h"
+#include "tablestore/dbf.h"
+#include "tablestore/files.h"
 #include "tablestore/dbf_writer.h"
 #include "tablestore/ntx.h"
 #include "tablestore/table.h"
@@ -16,28 +22,32 @@
 namespace vocadb {
 namespace {
 
-// Reads and checks a source, printing its problems; false when there are
-// problems or the file cannot be read.
-bool ReadChecked(const Args& args, const std::string& path, Source* source) {
+void PrintProblems(const std::string& path, const Source& source) {
+  for (const Problem& p : source.problems) {
+    std::fprintf(stderr, "%s:%d: %s%s%s%s\n", path.c_str(), p.line, p.field.c_str(),
+                 p.field.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
+  }
+}
+
+// Reads and checks a source, printing its problems and warnings; false when
+// there are problems (or, with `strict`, warnings) or it cannot be read.
+bool ReadChecked(const Args& args, const std::string& path, bool strict, Source* source) {
   std::string bytes;
   if (!ReadWholeFile(path, &bytes)) {
     Fail(args.command, "no se puede leer «" + path + "»: " + std::strerror(errno));
     return false;
   }
-  *source = ReadSource(bytes);
-  for (const Problem& p : source->problems) {
-    std::fprintf(stderr, "%s:%d: %s%s%s\n", path.c_str(), p.line, p.field.c_str(),
-                 p.field.empty() ? "" : ": ", p.message.c_str());
+  *source = ReadSource(bytes, {.tolerant = args.tolerant});
+  PrintProblems(path, *source);
+  const bool bad = source->Errors() > 0 || (strict && source->Warnings() > 0);
+  if (source->Unlisted() > 0) {
+    std::fprintf(stderr, "%s: y %zu problemas más\n", path.c_str(), source->Unlisted());
   }
-  if (source->unlisted_problems > 0) {
-    std::fprintf(stderr, "%s: y %zu problemas más\n", path.c_str(), source->unlisted_problems);
+  if (bad || source->Warnings() > 0) {
+    std::fprintf(stderr, "vocadb: %s: %s en «%s»\n", args.command.c_str(),
+                 Tally(source->Errors(), source->Warnings()).c_str(), path.c_str());
   }
-  if (!source->problems.empty()) {
-    std::fprintf(stderr, "vocadb: %s: %zu problemas en «%s»\n", args.command.c_str(),
-                 source->problems.size() + source->unlisted_problems, path.c_str());
-    return false;
-  }
-  return true;
+  return !bad;
 }
 
 std::vector<voca::DbfFieldSpec> TermFields() {
@@ -76,13 +86,32 @@ voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& 
   return status;
 }
 
+bool IsTablePath(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == "DBF";
+}
+
+// Warns about what would break the screens in a table that still indexes:
+// another code page, fields of the wrong type or width.
+void WarnAboutTable(const std::string& command, const std::string& path) {
+  if (path.empty()) return;
+  WarnAboutPage(command, path);
+  std::unique_ptr<voca::DbfFile> dbf;
+  if (!voca::DbfFile::Open(path, path, &dbf).ok()) return;
+  for (const TableProblem& p : FieldProblems(*dbf)) Warn(command, p.where + ": " + p.message);
+}
+
 }  // namespace
 
 int Check(const Args& args) {
   const std::string& path = args.positional[0];
+  if (IsTablePath(path)) return CheckTable(args, path);
   Source source;
-  if (!ReadChecked(args, path, &source)) return kExitFailure;
-  std::printf("%s: %zu términos, sin problemas\n", path.c_str(), source.terms.size());
+  if (!ReadChecked(args, path, args.strict, &source)) return kExitFailure;
+  Emitf("%s: %s, sin problemas\n", path.c_str(), Count(source.terms.size(), "término", "términos").c_str());
   return kExitOk;
 }
 
@@ -90,15 +119,13 @@ int Build(const Args& args) {
   const std::string& path = args.positional[0];
   const std::string& dir = args.positional[1];
   Source source;
-  if (!ReadChecked(args, path, &source)) return kExitFailure;
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + error.message());
+  if (!ReadChecked(args, path, false, &source)) return kExitFailure;
+  if (!MakeFolder(args, dir)) return kExitFailure;
 
   std::vector<voca::DbfRow> rows;
   rows.reserve(source.terms.size());
   for (const SourceTerm& term : source.terms) {
-    rows.push_back({std::vector<std::string>(term.fields.begin(), term.fields.end()), false});
+    rows.push_back({std::vector<std::string>(term.fields.begin(), term.fields.end()), term.deleted});
   }
   voca::Status status = WritePair(dir, rows);
   if (!status.ok()) return Fail(args.command, status);
@@ -107,19 +134,20 @@ int Build(const Args& args) {
   if (status.ok()) status = table.SetIndex(dir + "/XAN_TER");
   if (status.ok()) status = table.GoTop();
   if (!status.ok()) return Fail(args.command, status);
-  std::printf("%s/VOCA.DBF, %s/XAN_TER.NTX: %u términos\n", dir.c_str(), dir.c_str(),
-              table.LastRec());
+  Emitf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s\n", dir.c_str(), dir.c_str(),
+        Count(table.LastRec(), "término", "términos").c_str());
   return kExitOk;
 }
 
 int Index(const Args& args) {
   if (!EnterFolder(args)) return kExitFailure;
+  WarnAboutTable(args.command, voca::ResolveFileName("VOCA.DBF"));
   // The same two statements as the rebuild at start-up.
   voca::Table table;
   voca::Status status = table.Use("VOCA");
   if (status.ok()) status = table.IndexOn("NAME", "XAN_TER");
   if (!status.ok()) return Fail(args.command, status);
-  std::printf("XAN_TER.NTX: %u registros\n", table.LastRec());
+  Emitf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }
 

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "console/cp437.h"
+#include "output.h"
+#include "source.h"
+#include "table_page.h"
 #include "tablestore/dbf.h"
 #include "vocadb.h"
 
@@ -22,6 +25,24 @@ std::string_view Unpadded(std::string_view value) {
   return end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
 }
 
+// Calls `each` with every record's bytes, in file order; stops at the first
+// failed read or when `each` returns false.
+template <class Each>
+voca::Status ForEachRecord(const voca::DbfFile& dbf, Each&& each) {
+  std::string chunk;
+  for (uint32_t first = 1; first <= dbf.LastRec(); first += kRecordsAtOnce) {
+    const uint32_t n = std::min(kRecordsAtOnce, dbf.LastRec() - first + 1);
+    voca::Status status = dbf.ReadRecords(first, n, &chunk);
+    if (!status.ok()) return status;
+    for (uint32_t r = 0; r < n; ++r) {
+      if (!each(std::string_view(chunk).substr(size_t{r} * dbf.RecordLength(), dbf.RecordLength()))) {
+        return voca::Status::Ok();
+      }
+    }
+  }
+  return voca::Status::Ok();
+}
+
 }  // namespace
 
 int Dump(const Args& args) {
@@ -29,33 +50,40 @@ int Dump(const Args& args) {
   std::unique_ptr<voca::DbfFile> dbf;
   voca::Status status = voca::DbfFile::Open(path, BaseName(path), &dbf);
   if (!status.ok()) return Fail(args.command, status);
+  const std::string page = PageWarning(path, PageOfTable(*dbf, path));
+  if (!page.empty()) Warn(args.command, page);
+
+  // Deletion marks get a column of their own, only when there are any, so
+  // that the dump of a table made by build stays its source.
+  bool any_deleted = false;
+  status = ForEachRecord(*dbf, [&](std::string_view record) {
+    any_deleted = record[0] == voca::kDbfDeletedFlag;
+    return !any_deleted;
+  });
+  if (!status.ok()) return Fail(args.command, status);
 
   std::string out;
   for (const voca::DbfField& field : dbf->Fields()) {
     out += (out.empty() ? "" : "\t") + voca::Cp437ToUtf8(field.name);
   }
+  if (any_deleted) out += std::string("\t") + kDeletedColumn;
   out += '\n';
-  std::string chunk;
-  for (uint32_t first = 1; first <= dbf->LastRec(); first += kRecordsAtOnce) {
-    const uint32_t n = std::min(kRecordsAtOnce, dbf->LastRec() - first + 1);
-    status = dbf->ReadRecords(first, n, &chunk);
-    if (!status.ok()) return Fail(args.command, status);
-    for (uint32_t r = 0; r < n; ++r) {
-      const std::string_view record = std::string_view(chunk).substr(size_t{r} * dbf->RecordLength(),
-                                                                     dbf->RecordLength());
-      bool first_field = true;
-      for (const voca::DbfField& field : dbf->Fields()) {
-        if (!first_field) out += '\t';
-        first_field = false;
-        out += voca::Cp437ToUtf8(Unpadded(record.substr(field.offset, field.width)));
-      }
-      out += '\n';
+  status = ForEachRecord(*dbf, [&](std::string_view record) {
+    bool first_field = true;
+    for (const voca::DbfField& field : dbf->Fields()) {
+      if (!first_field) out += '\t';
+      first_field = false;
+      out += voca::Cp437ToUtf8(Unpadded(record.substr(field.offset, field.width)));
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (any_deleted) out += record[0] == voca::kDbfDeletedFlag ? "\t*" : "\t";
+    out += '\n';
+    if (out.size() < (1 << 16)) return true;
+    const bool written = Emit(out);
     out.clear();
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  if (std::fflush(stdout) != 0) return Fail(args.command, "no se pudo escribir la salida");
+    return written;
+  });
+  if (!status.ok()) return Fail(args.command, status);
+  Emit(out);
   return kExitOk;
 }
 

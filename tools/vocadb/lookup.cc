@@ -1,11 +1,15 @@
 // lookup and grep: reading the table as the program and its users do.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
+#include "output.h"
+#include "table_page.h"
 #include "text.h"
 #include "vocadb.h"
 
@@ -42,18 +46,19 @@ std::string KindName(const voca::TermRecord& term) {
 
 void PrintCard(const voca::TermRecord& term, const voca::Table& table, const std::string& sought) {
   const std::string kind = KindName(term);
-  if (!table.Found()) std::printf("(ningún término empieza por «%s»; el siguiente es)\n", Utf8(sought).c_str());
-  std::printf("%s%s%s\n", Utf8(term.NAME).c_str(), kind.empty() ? "" : "  ",
-              kind.empty() ? "" : ("(" + kind + ")").c_str());
-  std::printf("  %s\n  %s\n", Utf8(term.PURPOSE).c_str(), Utf8(term.PURPOSE1).c_str());
+  std::string out;
+  if (!table.Found()) out += "(ningún término empieza por «" + Utf8(sought) + "»; el siguiente es)\n";
+  out += Utf8(term.NAME) + (kind.empty() ? "" : "  (" + kind + ")") + "\n";
+  out += "  " + Utf8(term.PURPOSE) + "\n  " + Utf8(term.PURPOSE1) + "\n";
   const auto first = static_cast<unsigned char>(term.NAME[0]);
-  std::printf("  Letra: %s  Cod. ASCII: %u\n", std::string(voca::Cp437ToUtf8(first)).c_str(), first);
+  out += "  Letra: " + std::string(voca::Cp437ToUtf8(first)) + "  Cod. ASCII: " + std::to_string(first) + "\n";
   std::string categories;
   for (const std::string& label : voca::LitCategories(term)) {
     categories += (categories.empty() ? "" : ", ") + label;
   }
-  std::printf("  Categorias: %s\n", categories.empty() ? "ninguna" : categories.c_str());
-  std::printf("  Registro %u de %u\n", table.RecNo(), table.LastRec());
+  out += "  Categorias: " + (categories.empty() ? std::string("ninguna") : categories) + "\n";
+  out += "  Registro " + std::to_string(table.RecNo()) + " de " + std::to_string(table.LastRec()) + "\n";
+  Emit(out);
 }
 
 void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std::string& sought) {
@@ -61,7 +66,7 @@ void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std
   std::string out = "{\"text\": " + JsonString(Utf8(sought));
   out += ", \"found\": " + std::string(table.Found() ? "true" : "false");
   if (phantom) {
-    std::printf("%s, \"term\": null}\n", out.c_str());
+    Emit(out + ", \"term\": null}\n");
     return;
   }
   const auto first = static_cast<unsigned char>(term.NAME[0]);
@@ -88,7 +93,7 @@ void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std
     out += std::string(name == codes[0].first ? "" : ", ") + "\"" + name + "\": " +
            JsonString(Utf8(*value));
   }
-  std::printf("%s}}}\n", out.c_str());
+  Emit(out + "}}}\n");
 }
 
 // Opens VOCA with its index as the start-up does.
@@ -99,23 +104,81 @@ voca::Status OpenWithIndex(voca::Table* table) {
   return status;
 }
 
+// The argument as code points; every command refuses one that is not UTF-8
+// as bad usage.
+bool Argument(const Args& args, const char* what, std::u32string* out) {
+  if (DecodeUtf8(args.positional[0], out)) return true;
+  UsageError(args.command, std::string(what) + " no es UTF-8 válido");
+  return false;
+}
+
+// Opens the table in the folder of -C, warning when it is not in code page
+// 437; with `indexed`, with its index (alphabetical order).
+bool OpenTable(const Args& args, bool indexed, voca::Table* table) {
+  if (!EnterFolder(args)) return false;
+  const std::string dbf = voca::ResolveFileName("VOCA.DBF");
+  if (!dbf.empty()) WarnAboutPage(args.command, dbf);
+  const voca::Status status = indexed ? OpenWithIndex(table) : table->Use("VOCA");
+  if (status.ok()) return true;
+  Fail(args.command, status);
+  return false;
+}
+
+struct Candidate {
+  size_t distance;
+  uint32_t order;
+  voca::TermRecord term;
+};
+
+// The terms closest to the text, accent-blind, as a fuzzy search of the
+// other dictionaries lists them: up to kMostSimilar, nearest first.
+int Similar(const Args& args, const std::u32string& text) {
+  constexpr size_t kMostSimilar = 10;
+  const std::u32string sought = Fold(text);
+  voca::Table table;
+  if (!OpenTable(args, voca::FileExists("XAN_TER.NTX"), &table)) return kExitFailure;
+  // A typing slip or two; more for longer words.
+  const size_t limit = std::max<size_t>(1, std::min<size_t>(3, sought.size() / 3));
+  std::vector<Candidate> found;
+  voca::Status status = voca::Status::Ok();
+  for (uint32_t order = 0; !table.Eof(); status = table.Skip(1), ++order) {
+    if (!status.ok()) return Fail(args.command, status);
+    Candidate candidate{0, order, {}};
+    status = voca::ReadTerm(table, &candidate.term);
+    if (!status.ok()) return Fail(args.command, status);
+    candidate.distance = EditDistance(sought, FoldCp437(voca::Trim(candidate.term.NAME)));
+    if (candidate.distance <= limit) found.push_back(std::move(candidate));
+  }
+  if (!status.ok()) return Fail(args.command, status);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  if (found.size() > kMostSimilar) found.resize(kMostSimilar);
+  for (const Candidate& c : found) {
+    Emit(std::to_string(c.distance) + "\t" + Utf8(c.term.NAME) + "\t" + Utf8(c.term.PURPOSE) + "\t" +
+         Utf8(c.term.PURPOSE1) + "\n");
+  }
+  if (found.empty()) return Fail(args.command, "ningún término se parece a «" + args.positional[0] + "»");
+  return kExitOk;
+}
+
 }  // namespace
 
 int Lookup(const Args& args) {
+  std::u32string points;
+  if (!Argument(args, "TEXTO", &points)) return kExitUsage;
+  if (args.similar) return Similar(args, points);
   bool representable = true;
   std::string text = voca::Utf8ToCp437(args.positional[0], &representable);
   if (!representable) {
     return Fail(args.command, "el texto tiene caracteres sin forma en la página de códigos 437");
   }
-  if (!EnterFolder(args)) return kExitFailure;
   voca::Table table;
-  voca::Status status = OpenWithIndex(&table);
-  if (!status.ok()) return Fail(args.command, status);
+  if (!OpenTable(args, true, &table)) return kExitFailure;
 
   // As the search does: the entry field's width, a-z upper-cased, trimmed.
   const std::string sought = voca::Trim(voca::UpperAZ(text.substr(0, kSearchWidth)));
   table.SetSoftSeek(true);
-  status = table.Seek(sought);
+  voca::Status status = table.Seek(sought);
   voca::TermRecord term;
   if (status.ok()) status = voca::ReadTerm(table, &term);
   if (!status.ok()) return Fail(args.command, status);
@@ -126,31 +189,33 @@ int Lookup(const Args& args) {
   } else {
     return Fail(args.command, "ningún término desde «" + Utf8(sought) + "» hasta el final");
   }
-  return table.Eof() ? kExitFailure : kExitOk;
+  // The next term is shown as the main screen would, but it is not a find.
+  return table.Found() ? kExitOk : kExitFailure;
 }
 
 int Grep(const Args& args) {
   std::u32string word;
-  if (!DecodeUtf8(args.positional[0], &word)) return UsageError(args.command, "PALABRA no es UTF-8");
+  if (!Argument(args, "PALABRA", &word)) return kExitUsage;
   if (word.empty()) return UsageError(args.command, "PALABRA vacía");
   word = Fold(word);
-  if (!EnterFolder(args)) return kExitFailure;
   voca::Table table;
   // Alphabetical when the index is there, else in the table's order.
-  voca::Status status =
-      voca::FileExists("XAN_TER.NTX") ? OpenWithIndex(&table) : table.Use("VOCA");
-  if (!status.ok()) return Fail(args.command, status);
+  if (!OpenTable(args, voca::FileExists("XAN_TER.NTX"), &table)) return kExitFailure;
   int matches = 0;
+  voca::Status status = voca::Status::Ok();
   for (; !table.Eof(); status = table.Skip(1)) {
     if (!status.ok()) return Fail(args.command, status);
     voca::TermRecord term;
     status = voca::ReadTerm(table, &term);
     if (!status.ok()) return Fail(args.command, status);
     const std::string definition = voca::Trim(term.PURPOSE) + " " + voca::Trim(term.PURPOSE1);
-    if (FoldCp437(definition).find(word) == std::u32string::npos) continue;
+    const bool in_term = FoldCp437(voca::Trim(term.NAME)).find(word) != std::u32string::npos;
+    const bool in_definition = FoldCp437(definition).find(word) != std::u32string::npos;
+    if (!in_term && !in_definition) continue;
     ++matches;
-    std::printf("%s\t%s\t%s\n", Utf8(term.NAME).c_str(), Utf8(term.PURPOSE).c_str(),
-                Utf8(term.PURPOSE1).c_str());
+    const char* where = in_term && in_definition ? "término y definición" : in_term ? "término" : "definición";
+    Emit(std::string(where) + "\t" + Utf8(term.NAME) + "\t" + Utf8(term.PURPOSE) + "\t" +
+         Utf8(term.PURPOSE1) + "\n");
   }
   if (!status.ok()) return Fail(args.command, status);
   return matches > 0 ? kExitOk : kExitFailure;

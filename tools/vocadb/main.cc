@@ -3,62 +3,102 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "output.h"
 #include "tablestore/regular_file.h"
-#include "tablestore/report.h"
 #include "vocadb.h"
 #include "voca_version.h"
 
 namespace vocadb {
 namespace {
 
+// The options a command takes.
+enum Option : unsigned {
+  kDir = 1,        // -C DIR
+  kJson = 2,       // --json
+  kStrict = 4,     // --estricto
+  kTolerant = 8,   // --tolerante
+  kSimilar = 16,   // --parecidos
+  kFrom = 32,      // --desde PAGE
+  kFormat = 64,    // --formato NAME
+};
+
 struct Command {
   const char* name;
   int (*run)(const Args&);
   int min_args, max_args;
-  bool takes_dir, takes_json;
+  unsigned options;
   const char* usage;
   const char* help;
 };
 
 constexpr Command kCommands[] = {
-    {"build", Build, 2, 2, false, false, "build FUENTE.tsv DIR",
-     "Comprueba la fuente y escribe DIR/VOCA.DBF (dBASE III, página de códigos 437)\n"
-     "y su índice DIR/XAN_TER.NTX.  Con problemas en la fuente no escribe nada.\n"},
-    {"index", Index, 0, 0, true, false, "index [-C DIR]",
+    {"build", Build, 2, 2, kTolerant, "build [--tolerante] FUENTE DIR",
+     "Comprueba la fuente (texto separado por tabuladores o CSV de una hoja de\n"
+     "cálculo, UTF-8; \"-\" es la entrada estándar) y escribe DIR/VOCA.DBF\n"
+     "(dBASE III, página de códigos 437) y su índice DIR/XAN_TER.NTX.  Con\n"
+     "problemas en la fuente no escribe nada.  Con --tolerante acepta, con un\n"
+     "aviso, lo que el programa sabe mostrar: términos repetidos, minúsculas y\n"
+     "códigos que no marcan nada; así el volcado de cualquier tabla se rehace.\n"},
+    {"index", Index, 0, 0, kDir, "index [-C DIR]",
      "Reconstruye XAN_TER.NTX a partir de VOCA.DBF, igual que el programa cuando se\n"
      "pulsa \"!\" durante el título.  El índice anterior solo se sustituye cuando el\n"
      "nuevo está completo.\n"},
-    {"dump", Dump, 1, 1, false, false, "dump VOCA.DBF",
+    {"dump", Dump, 1, 1, 0, "dump VOCA.DBF",
      "Escribe la tabla en la salida como texto separado por tabuladores (UTF-8),\n"
      "una línea por registro tras la línea de cabecera.  El volcado de una tabla\n"
-     "hecha con build es su fuente, byte a byte.\n"},
-    {"check", Check, 1, 1, false, false, "check FUENTE.tsv",
+     "hecha con build es su fuente, byte a byte.  Si algún registro está marcado\n"
+     "como borrado, una última columna BORRADO lleva \"*\" en los marcados.\n"},
+    {"check", Check, 1, 1, kStrict, "check [--estricto] FUENTE|TABLA.DBF",
      "Comprueba la fuente: cabecera, columnas, anchos, caracteres sin forma en la\n"
      "página 437, códigos, minúsculas en NAME, términos repetidos.  Cada problema\n"
-     "sale con su línea y su campo.\n"},
-    {"lookup", Lookup, 1, 1, true, true, "lookup [-C DIR] [--json] TEXTO",
+     "sale con su línea y su campo.  Con una tabla (.DBF) comprueba lo que las\n"
+     "pantallas necesitan: tipos y anchos de los campos, registros que faltan,\n"
+     "página de códigos, bytes de control y que XAN_TER.NTX esté al día.\n"
+     "Avisa de los términos marcados para un lenguaje que no lo nombran; los\n"
+     "avisos no cambian la salida, salvo con --estricto.\n"},
+    {"lookup", Lookup, 1, 1, kDir | kJson | kSimilar, "lookup [-C DIR] [--json] [--parecidos] TEXTO",
      "Busca TEXTO como la búsqueda del programa (15 caracteres, a-z en mayúsculas,\n"
      "sin blancos a los lados, el primer término que empieza así o el siguiente) y\n"
-     "muestra su ficha; --json la da en JSON.\n"},
-    {"grep", Grep, 1, 1, true, false, "grep [-C DIR] PALABRA",
-     "Lista los términos cuya definición contiene PALABRA, sin distinguir\n"
-     "mayúsculas ni acentos: NAME, PURPOSE y PURPOSE1 separados por tabuladores.\n"},
-    {"sheet", Sheet, 2, 2, false, false, "sheet ENTRADA.txt SALIDA.xan",
+     "muestra su ficha; --json la da en JSON.  Sale con 1 si ningún término empieza\n"
+     "por TEXTO (y muestra el siguiente).  Con --parecidos lista los términos más\n"
+     "parecidos a TEXTO, sin distinguir mayúsculas ni acentos.\n"},
+    {"grep", Grep, 1, 1, kDir, "grep [-C DIR] PALABRA",
+     "Lista los términos que contienen PALABRA en el término o en su definición,\n"
+     "sin distinguir mayúsculas ni acentos (la ñ no es una n): la marca\n"
+     "(término o definición), NAME, PURPOSE y PURPOSE1, separados por tabuladores.\n"},
+    {"sheet", Sheet, 2, 2, 0, "sheet ENTRADA.txt SALIDA.xan",
      "Convierte una hoja de ayuda de UTF-8 a la página de códigos 437 con fines de\n"
      "línea CR LF, como el visor del programa la lee.\n"},
+    {"convert", Convert, 2, 2, kFrom, "convert --desde PÁGINA TABLA.DBF DIR",
+     "Copia una tabla escrita en otra página de códigos (CP850, CP1252,\n"
+     "ISO-8859-1 o UTF-8) a DIR/VOCA.DBF en la página 437, con su índice.  Cada\n"
+     "carácter sin forma en la página 437 se cambia por su letra sin acento, o\n"
+     "por \"?\", y se lista.\n"},
+    {"export", Export, 1, 1, kDir | kFormat, "export [-C DIR] --formato dictd|stardict SALIDA",
+     "Escribe el diccionario en la carpeta SALIDA en el formato de dictd (voca.index,\n"
+     "voca.dict) o de StarDict (voca.ifo, voca.idx, voca.dict), que leen dict, sdcv y\n"
+     "GoldenDict: el término, su clase, las dos líneas de definición y sus\n"
+     "categorías.\n"},
 };
 
 void PrintUsage(FILE* out) {
-  std::fprintf(out, "Uso: vocadb ORDEN [OPCIONES] ARGUMENTOS\n\nÓrdenes:\n");
-  for (const Command& c : kCommands) std::fprintf(out, "  vocadb %s\n", c.usage);
-  std::fprintf(out,
-               "\n\"vocadb ORDEN --help\" explica cada orden.  Salida: 0 bien, 1 fallo o\n"
-               "problemas encontrados, 2 uso incorrecto.\n");
+  std::string text = "Uso: vocadb ORDEN [OPCIONES] ARGUMENTOS\n\nÓrdenes:\n";
+  for (const Command& c : kCommands) text += std::string("  vocadb ") + c.usage + "\n";
+  text +=
+      "\n\"vocadb ORDEN --help\" explica cada orden.  Salida: 0 bien, 1 fallo o\n"
+      "problemas encontrados, 2 uso incorrecto.\n";
+  if (out == stdout) {
+    Emit(text);
+  } else {
+    std::fputs(text.c_str(), out);
+  }
 }
 
 const Command* FindCommand(std::string_view name) {
@@ -68,61 +108,15 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-}  // namespace
-
-bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
-  struct stat st;
-  const int fd = voca::OpenRegularFile(path, &st);
-  if (fd < 0) return false;
-  bytes->clear();
-  int err = 0;
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) err = errno;
-    if (got <= 0) break;
-    if (static_cast<size_t>(got) > limit - bytes->size()) {
-      err = EFBIG;
-      break;
-    }
-    bytes->append(block, static_cast<size_t>(got));
-  }
-  close(fd);
-  if (err != 0) {
-    bytes->clear();
-    errno = err;
-  }
-  return err == 0;
-}
-
-bool EnterFolder(const Args& args) {
-  if (chdir(args.dir.c_str()) == 0) return true;
-  Fail(args.command, "no se puede entrar en la carpeta «" + args.dir + "»: " + std::strerror(errno));
-  return false;
-}
-
-int Fail(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "vocadb: %s: %s\n", command.c_str(), message.c_str());
+// Ends with the command's code, or 1 when its output could not be written.
+int Finish(int code) {
+  const int err = FinishOutput();
+  if (err == 0) return code;
+  std::fprintf(stderr, "vocadb: no se pudo escribir la salida: %s\n", std::strerror(err));
   return kExitFailure;
 }
 
-int Fail(const std::string& command, const voca::Status& status) {
-  std::string message = voca::FailureText(status);
-  if (!status.detail.empty()) message += ": " + status.detail;
-  return Fail(command, message);
-}
-
-int UsageError(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "vocadb: %s: %s (vocadb %s --help)\n", command.c_str(), message.c_str(),
-               command.c_str());
-  return kExitUsage;
-}
-
-}  // namespace vocadb
-
-int main(int argc, char** argv) {
-  using namespace vocadb;
+int Run(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(stderr);
     return kExitUsage;
@@ -144,19 +138,32 @@ int main(int argc, char** argv) {
   Args args;
   args.command = command->name;
   bool options_done = false;
+  const auto takes = [&](unsigned option) { return !options_done && (command->options & option); };
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_done && (arg == "--help" || arg == "-h")) {
-      std::printf("Uso: vocadb %s\n\n%s", command->usage, command->help);
+      Emitf("Uso: vocadb %s\n\n%s", command->usage, command->help);
       return kExitOk;
     }
     if (!options_done && arg == "--") {
       options_done = true;
-    } else if (!options_done && arg == "-C" && command->takes_dir) {
+    } else if (takes(kDir) && arg == "-C") {
       if (++i == argc) return UsageError(args.command, "falta la carpeta tras -C");
       args.dir = argv[i];
-    } else if (!options_done && arg == "--json" && command->takes_json) {
+    } else if (takes(kJson) && arg == "--json") {
       args.json = true;
+    } else if (takes(kStrict) && arg == "--estricto") {
+      args.strict = true;
+    } else if (takes(kTolerant) && arg == "--tolerante") {
+      args.tolerant = true;
+    } else if (takes(kSimilar) && arg == "--parecidos") {
+      args.similar = true;
+    } else if (takes(kFrom) && arg == "--desde") {
+      if (++i == argc) return UsageError(args.command, "falta la página de códigos tras --desde");
+      args.from = argv[i];
+    } else if (takes(kFormat) && arg == "--formato") {
+      if (++i == argc) return UsageError(args.command, "falta el formato tras --formato");
+      args.format = argv[i];
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return UsageError(args.command, "opción desconocida «" + std::string(arg) + "»");
     } else {
@@ -167,5 +174,119 @@ int main(int argc, char** argv) {
   if (count < command->min_args || count > command->max_args) {
     return UsageError(args.command, std::string("uso: vocadb ") + command->usage);
   }
+  if ((command->options & kFrom) && args.from.empty()) {
+    return UsageError(args.command, "falta --desde PÁGINA");
+  }
+  if ((command->options & kFormat) && args.format.empty()) {
+    return UsageError(args.command, "falta --formato dictd|stardict");
+  }
   return command->run(args);
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
+  const bool from_stdin = path == "-";
+  struct stat st;
+  const int fd = from_stdin ? STDIN_FILENO : voca::OpenRegularFile(path, &st);
+  if (fd < 0) return false;
+  bytes->clear();
+  int err = 0;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) err = errno;
+    if (got <= 0) break;
+    if (static_cast<size_t>(got) > limit - bytes->size()) {
+      err = EFBIG;
+      break;
+    }
+    bytes->append(block, static_cast<size_t>(got));
+  }
+  if (!from_stdin) close(fd);
+  if (err != 0) {
+    bytes->clear();
+    errno = err;
+  }
+  return err == 0;
+}
+
+bool EnterFolder(const Args& args) {
+  if (chdir(args.dir.c_str()) == 0) return true;
+  Fail(args.command, "no se puede entrar en la carpeta «" + args.dir + "»: " + std::strerror(errno));
+  return false;
+}
+
+bool MakeFolder(const Args& args, const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error) return true;
+  Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + std::strerror(error.value()));
+  return false;
+}
+
+int Fail(const std::string& command, const std::string& message) {
+  std::fprintf(stderr, "vocadb: %s: %s\n", command.c_str(), message.c_str());
+  return kExitFailure;
+}
+
+std::string Describe(const voca::Status& status) {
+  using voca::StatusCode;
+  const std::string name = "«" + status.name + "»";
+  const std::string why = status.os_error != 0 ? std::string(": ") + std::strerror(status.os_error) : "";
+  switch (status.code) {
+    case StatusCode::kOpenError:
+      return "no se puede abrir " + name + why;
+    case StatusCode::kIndexCorrupted:
+      return "el índice" + (status.name.empty() ? std::string() : " " + name) +
+             " está dañado (vocadb index lo rehace)";
+    case StatusCode::kTableCorrupted:
+      return "la tabla" + (status.name.empty() ? std::string() : " " + name) +
+             " está dañada (vocadb check la examina)";
+    case StatusCode::kUndefinedField:
+      return "la tabla no tiene el campo " + status.name;
+    case StatusCode::kTypeMismatch:
+      return "un campo que no es de tipo carácter se lee como texto";
+    case StatusCode::kDiskFull:
+      return "no cabe en el disco" + (status.name.empty() ? std::string() : " " + name) + why;
+    case StatusCode::kOutOfMemory:
+      return "no queda memoria";
+    case StatusCode::kOk:
+      break;
+  }
+  return "correcto";
+}
+
+int Fail(const std::string& command, const voca::Status& status) {
+  return Fail(command, Describe(status));
+}
+
+void Warn(const std::string& command, const std::string& message) {
+  std::fprintf(stderr, "vocadb: %s: aviso: %s\n", command.c_str(), message.c_str());
+}
+
+int UsageError(const std::string& command, const std::string& message) {
+  std::fprintf(stderr, "vocadb: %s: %s (vocadb %s --help)\n", command.c_str(), message.c_str(),
+               command.c_str());
+  return kExitUsage;
+}
+
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Tally(size_t problems, size_t warnings) {
+  const std::string said_warnings = Count(warnings, "aviso", "avisos");
+  if (problems == 0) return said_warnings;
+  const std::string said = Count(problems, "problema", "problemas");
+  return warnings == 0 ? said : said + " y " + said_warnings;
+}
+
+}  // namespace vocadb
+
+int main(int argc, char** argv) {
+  // Error texts from strerror in the user's language.
+  std::setlocale(LC_ALL, "");
+  return vocadb::Finish(vocadb::Run(argc, argv));
 }

@@ -4,10 +4,14 @@
 #include <map>
 
 #include "console/cp437.h"
+#include "languages.h"
+#include "records.h"
 #include "text.h"
 
 namespace vocadb {
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Code page 437 bytes of lower-case letters: a-z and the accented ones.
 bool IsLowerCp437(unsigned char b) {
@@ -21,52 +25,81 @@ bool IsLowerCp437(unsigned char b) {
   return false;
 }
 
+// How the source is written, learnt from its header.
+struct Layout {
+  char delimiter = '\t';
+  bool quoted = false;
+  bool csv = false;
+};
+
+Layout LayoutOf(std::string_view first_line) {
+  Layout layout;
+  if (first_line.find('\t') == std::string_view::npos) {
+    const size_t comma = first_line.find(',');
+    const size_t semicolon = first_line.find(';');
+    if (comma != std::string_view::npos || semicolon != std::string_view::npos) {
+      layout.csv = true;
+      layout.quoted = true;
+      layout.delimiter = comma < semicolon ? ',' : ';';
+    }
+  }
+  if (!first_line.empty() && first_line[0] == '"') layout.quoted = true;
+  return layout;
+}
+
 class Checker {
  public:
-  explicit Checker(Source* out) : out_(out) {}
+  Checker(Source* out, SourceOptions options) : out_(out), options_(options) {}
 
-  void Line(int line, std::string_view text) {
-    if (text.find('\r') != std::string_view::npos) {
-      Report(line, "", "retorno de carro (CR) en la línea: use fines de línea LF");
-      text = text.substr(0, text.find('\r'));
-    }
-    if (text.empty()) {
+  void Record(const RawRecord& record, bool csv) {
+    const int line = record.line;
+    if (record.cr && !csv) Report(line, "", "retorno de carro (CR) en la línea: use fines de línea LF");
+    if (record.cells.size() == 1 && record.cells[0].empty()) {
       Report(line, "", "línea vacía");
       return;
     }
-    if (text.size() > kMaxLineBytes) {
-      Report(line, "", "línea demasiado larga: " + std::to_string(text.size()) + " bytes, máximo " +
+    size_t bytes = record.cells.size() - 1;
+    for (const std::string& cell : record.cells) bytes += cell.size();
+    if (bytes > kMaxLineBytes) {
+      Report(line, "", "línea demasiado larga: " + std::to_string(bytes) + " bytes, máximo " +
                            std::to_string(kMaxLineBytes));
       return;
     }
-    std::vector<std::string_view> cells;
-    for (size_t start = 0;;) {
-      const size_t tab = text.find('\t', start);
-      cells.push_back(text.substr(start, tab - start));
-      if (tab == std::string_view::npos) break;
-      start = tab + 1;
-    }
-    if (cells.size() != kColumns) {
-      Report(line, "", std::to_string(cells.size()) + " columnas; se esperaban " +
-                           std::to_string(kColumns));
+    const size_t expected = kColumns + (out_->has_deleted_column ? 1 : 0);
+    if (record.cells.size() != expected) {
+      Report(line, "", std::to_string(record.cells.size()) + " columnas; se esperaban " +
+                           std::to_string(expected));
       return;
     }
     SourceTerm term;
     term.line = line;
-    for (int i = 0; i < kColumns; ++i) Field(line, i, cells[i], &term.fields[i]);
+    const size_t problems_before = out_->problems.size() + out_->Unlisted();
+    for (int i = 0; i < kColumns; ++i) Field(line, i, record.cells[i], &term.fields[i]);
+    if (out_->has_deleted_column) {
+      const std::string& mark = record.cells[kColumns];
+      if (mark == "*") {
+        term.deleted = true;
+      } else if (!mark.empty()) {
+        Report(line, kDeletedColumn, "«" + mark + "» no vale: \"*\" o vacío");
+      }
+    }
     Unique(term);
+    if (out_->problems.size() + out_->Unlisted() == problems_before) {
+      for (Problem& p : LanguageWarnings(line, term.fields)) out_->Add(std::move(p));
+    }
     out_->terms.push_back(std::move(term));
   }
 
-  void Report(int line, std::string field, std::string message) {
-    if (out_->problems.size() < kMaxProblemsListed) {
-      out_->problems.push_back({line, std::move(field), std::move(message)});
-    } else {
-      ++out_->unlisted_problems;
-    }
+  void Report(int line, std::string field, std::string message, bool warning = false) {
+    out_->Add({line, std::move(field), std::move(message), warning});
   }
 
  private:
+  // A rule that the tolerant reading lets pass with a warning.
+  void Tolerable(int line, std::string field, std::string message) {
+    Report(line, std::move(field), std::move(message), options_.tolerant);
+  }
+
   void Field(int line, int index, std::string_view utf8, std::string* cp437) {
     const TermColumn& column = kTermColumns[index];
     std::u32string points;
@@ -101,19 +134,19 @@ class Checker {
         std::strchr(column.values, static_cast<int>(points[0])) == nullptr) {
       std::string allowed;
       for (const char* v = column.values; *v; ++v) allowed += std::string(1, *v) + (v[1] ? ", " : "");
-      Report(line, column.name,
-             "código «" + EncodeUtf8(points[0]) + "» no válido: " + allowed + " o vacío");
+      Tolerable(line, column.name,
+                "código «" + EncodeUtf8(points[0]) + "» no válido: " + allowed + " o vacío");
     }
     if (index == 0) NameRules(line, points, *cp437);
   }
 
   void NameRules(int line, const std::u32string& points, const std::string& cp437) {
-    if (points.empty()) Report(line, "NAME", "vacío");
-    if (!points.empty() && points[0] == U' ') Report(line, "NAME", "empieza con un blanco");
+    if (points.empty()) Tolerable(line, "NAME", "vacío");
+    if (!points.empty() && points[0] == U' ') Tolerable(line, "NAME", "empieza con un blanco");
     for (size_t i = 0; i < cp437.size(); ++i) {
       if (IsLowerCp437(static_cast<unsigned char>(cp437[i]))) {
-        Report(line, "NAME", "minúsculas («" + voca::Cp437ToUtf8(cp437) +
-                                 "»): la búsqueda solo encuentra mayúsculas");
+        Tolerable(line, "NAME", "minúsculas («" + voca::Cp437ToUtf8(cp437) +
+                                    "»): la búsqueda solo encuentra mayúsculas");
         break;
       }
     }
@@ -124,16 +157,63 @@ class Checker {
     if (name.empty()) return;
     auto [it, fresh] = names_.emplace(name, term.line);
     if (!fresh) {
-      Report(term.line, "NAME", "«" + voca::Cp437ToUtf8(name) + "» repetido (ya en la línea " +
-                                    std::to_string(it->second) + ")");
+      Tolerable(term.line, "NAME", "«" + voca::Cp437ToUtf8(name) + "» repetido (ya en la línea " +
+                                       std::to_string(it->second) + ")");
     }
   }
 
   Source* out_;
+  SourceOptions options_;
   std::map<std::string, int> names_;
 };
 
+std::string Joined(const std::vector<std::string>& cells, char delimiter) {
+  std::string out;
+  for (const std::string& cell : cells) out += (out.empty() ? "" : std::string(1, delimiter)) + cell;
+  return out;
+}
+
+// Checks the header record; false (after the report) when it is not the
+// term table's.
+bool Header(const RawRecord& header, const Layout& layout, Source* source, Checker* checker) {
+  std::vector<std::string> cells = header.cells;
+  if (cells.size() == kColumns + 1 && cells.back() == kDeletedColumn) {
+    source->has_deleted_column = true;
+    cells.pop_back();
+  }
+  if (Joined(cells, '\t') == SourceHeader()) {
+    if (header.cr && !layout.csv) {
+      checker->Report(1, "", "retorno de carro (CR) en la línea: use fines de línea LF");
+    }
+    return true;
+  }
+  std::string found = Joined(header.cells, layout.delimiter);
+  if (found.size() > 60) found = found.substr(0, 60) + "…";
+  std::string message = "la cabecera no es «" + SourceHeader() +
+                        "» (columnas separadas por tabuladores, o CSV con comas o puntos y "
+                        "comas; las comillas de una hoja de cálculo valen), sino «" +
+                        found + "»";
+  checker->Report(1, "", message);
+  return false;
+}
+
 }  // namespace
+
+size_t Source::Errors() const {
+  size_t n = unlisted_errors;
+  for (const Problem& p : problems) n += p.warning ? 0 : 1;
+  return n;
+}
+
+size_t Source::Warnings() const { return problems.size() + Unlisted() - Errors(); }
+
+void Source::Add(Problem p) {
+  if (problems.size() < kMaxProblemsListed) {
+    problems.push_back(std::move(p));
+  } else {
+    ++(p.warning ? unlisted_warnings : unlisted_errors);
+  }
+}
 
 std::string SourceHeader() {
   std::string header;
@@ -144,33 +224,33 @@ std::string SourceHeader() {
   return header;
 }
 
-Source ReadSource(std::string_view bytes) {
+std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields) {
+  std::vector<std::string_view> codes;
+  for (int i = kFirstLanguage; i < kColumns; ++i) codes.push_back(fields[i]);
+  std::vector<Problem> warnings;
+  for (const LanguageMark& mark : UnnamedLanguages({fields[0], fields[1], fields[2]}, codes)) {
+    warnings.push_back({line, mark.field,
+                        std::string("marcado para ") + mark.name + ", pero «" + mark.name +
+                            "» no aparece como palabra en NAME, PURPOSE ni PURPOSE1",
+                        true});
+  }
+  return warnings;
+}
+
+Source ReadSource(std::string_view bytes, SourceOptions options) {
   Source source;
-  Checker checker(&source);
+  Checker checker(&source, options);
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
   if (bytes.empty()) {
     checker.Report(1, "", "el archivo está vacío; falta la cabecera");
     return source;
   }
-  int line = 0;
-  for (size_t start = 0; start < bytes.size();) {
-    ++line;
-    const size_t end = bytes.find('\n', start);
-    std::string_view text = bytes.substr(start, end - start);
-    if (end == std::string_view::npos) checker.Report(line, "", "falta el fin de línea al final");
-    if (line == 1) {
-      if (text.substr(0, text.find('\r')) != SourceHeader()) {
-        checker.Report(1, "", "la cabecera no es «" + SourceHeader() +
-                                  "» (columnas separadas por tabuladores)");
-        return source;
-      }
-      if (text.find('\r') != std::string_view::npos) {
-        checker.Report(1, "", "retorno de carro (CR) en la línea: use fines de línea LF");
-      }
-    } else {
-      checker.Line(line, text);
-    }
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+  const Layout layout = LayoutOf(bytes.substr(0, bytes.find('\n')));
+  const std::vector<RawRecord> records = SplitRecords(bytes, layout.delimiter, layout.quoted);
+  if (!Header(records[0], layout, &source, &checker)) return source;
+  for (size_t i = 1; i < records.size(); ++i) checker.Record(records[i], layout.csv);
+  if (!records.back().ended && !layout.csv) {
+    checker.Report(records.back().line, "", "falta el fin de línea al final");
   }
   return source;
 }

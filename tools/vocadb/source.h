@@ -1,5 +1,10 @@
 // The dictionary's source: a UTF-8 text with a header line and one term a
-// line, the twelve columns of the term table separated by tabs.
+// line, the twelve columns of the term table separated by tabs; or the same
+// columns as a spreadsheet saves them as CSV (commas or semicolons, fields in
+// double quotes where needed, a quote inside one doubled).  A tab-separated
+// source whose header is quoted is read with the same quoting.  A UTF-8
+// byte-order mark before the header is skipped.  A last column BORRADO,
+// when the header has it, holds "*" for a record marked as deleted.
 #pragma once
 
 #include <array>
@@ -30,6 +35,8 @@ constexpr std::array<TermColumn, kColumns> kTermColumns = {{
     {"LD", 1, "1"},
     {"LP", 1, "1"},
 }};
+constexpr int kFirstLanguage = 7;   // LB .. LP
+constexpr const char* kDeletedColumn = "BORRADO";
 
 // The header line that a source begins with, without its line end.
 std::string SourceHeader();
@@ -37,12 +44,14 @@ std::string SourceHeader();
 struct SourceTerm {
   int line = 0;
   std::array<std::string, kColumns> fields;  // code page 437 bytes
+  bool deleted = false;
 };
 
 struct Problem {
   int line = 0;
   std::string field;  // empty for a problem of the whole line
   std::string message;
+  bool warning = false;  // told, but the source is still sound
 };
 
 // Bounds that keep a hostile source from taking the machine: a line longer
@@ -53,14 +62,31 @@ constexpr size_t kMaxProblemsListed = 100;
 
 struct Source {
   std::vector<SourceTerm> terms;  // every line that could be split into fields
-  std::vector<Problem> problems;  // in line order, the first kMaxProblemsListed
-  size_t unlisted_problems = 0;   // found after those
+  std::vector<Problem> problems;  // in line order, warnings among them: the first kMaxProblemsListed
+  size_t unlisted_errors = 0;     // found after those
+  size_t unlisted_warnings = 0;
+  bool has_deleted_column = false;
+  size_t Errors() const;    // listed and unlisted
+  size_t Warnings() const;
+  size_t Unlisted() const { return unlisted_errors + unlisted_warnings; }
+  // Lists `p`, or only counts it once kMaxProblemsListed are listed.
+  void Add(Problem p);
+};
+
+struct SourceOptions {
+  // Duplicates, lower case in NAME, an empty NAME and codes that light no
+  // mark are what the program shows without harm: warnings, not problems.
+  bool tolerant = false;
 };
 
 // Reads a source and checks every rule: the header, twelve columns a line,
 // UTF-8 with a code page 437 form for every character, widths, codes, upper
 // case and uniqueness of NAME, no blanks at the end of a field (they would
-// be lost in the table), LF line ends and a last line end.
-Source ReadSource(std::string_view bytes);
+// be lost in the table), LF line ends and a last line end in a tab-separated
+// source.  An entry marked for a language that it does not name is a warning.
+Source ReadSource(std::string_view bytes, SourceOptions options = {});
+
+// The language rule on one entry's code page 437 fields, as warnings.
+std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields);
 
 }  // namespace vocadb

@@ -1,6 +1,8 @@
 #include "text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -65,18 +67,23 @@ std::string CodePointName(char32_t cp) {
 
 namespace {
 
-// Base letters of U+00C0..U+00FF; 0 where there is none.
-constexpr char kLatin1Base[32 + 1] =
-    "aaaaaa\0ceeeeiiii"   // C0-CF: À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
-    "dnooooo\0ouuuuy\0s";  // D0-DF: Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
+// Base letters of U+00C0..U+00FF where a Spanish reader sees an accented
+// vowel (á à â ä ü ...); 0 for the letters that are letters of their own
+// (ñ, ç) and for the rest.
+constexpr char kVowelBase[32 + 1] =
+    "aaaaaa\0\0eeeeiiii"    // C0-CF: À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
+    "\0\0ooooo\0\0uuuuy\0\0";  // D0-DF: Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
 
 char32_t FoldOne(char32_t cp) {
   if (cp >= 'A' && cp <= 'Z') return cp - 'A' + 'a';
   if (cp >= 0xC0 && cp <= 0xFF) {
     if (cp == 0xFF) return 'y';
-    const char32_t upper = cp >= 0xE0 ? cp - 0x20 : cp;  // à..þ lie 32 above their capitals
-    const char base = kLatin1Base[upper - 0xC0];
+    const bool capital = cp < 0xE0;
+    const char32_t upper = capital ? cp : cp - 0x20;  // à..þ lie 32 above their capitals
+    if (upper == 0xD7) return cp;                    // × and ÷ are no letters
+    const char base = kVowelBase[upper - 0xC0];
     if (base != 0) return static_cast<unsigned char>(base);
+    return capital && cp != 0xDF ? cp + 0x20 : cp;  // Ñ → ñ, Ç → ç
   }
   return cp;
 }
@@ -93,6 +100,21 @@ std::u32string FoldCp437(std::string_view bytes) {
   std::u32string out;
   for (char c : bytes) out.push_back(FoldOne(voca::Cp437ToUnicode(static_cast<uint8_t>(c))));
   return out;
+}
+
+size_t EditDistance(std::u32string_view a, std::u32string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
 }  // namespace vocadb

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <cstddef>
 
 namespace vocadb {
 
@@ -16,11 +17,15 @@ std::string EncodeUtf8(char32_t cp);
 // "U+00DA" for messages.
 std::string CodePointName(char32_t cp);
 
-// Folds case and accents for a search: Latin letters become their lower-case
-// base letter (á Á à ä â → a, ñ Ñ → n, ç → c ...); everything else stays.
+// Folds case and accents for a search as a Spanish reader reads: letters
+// become lower case and vowels lose their accents and diaeresis (á Á à ä â →
+// a, ü Ü → u), but ñ stays ñ (Ñ → ñ), as ç stays ç; everything else stays.
 std::u32string Fold(std::u32string_view text);
 
 // A code page 437 text folded as above.
 std::u32string FoldCp437(std::string_view bytes);
+
+// The edit distance (insertions, deletions, substitutions) between two texts.
+size_t EditDistance(std::u32string_view a, std::u32string_view b);
 
 }  // namespace vocadb

@@ -18,6 +18,11 @@ struct Args {
   std::vector<std::string> positional;
   std::string dir = ".";  // -C DIR
   bool json = false;      // --json
+  bool strict = false;    // --estricto: warnings count as problems
+  bool tolerant = false;  // --tolerante: what the program shows is accepted
+  bool similar = false;   // --parecidos: the closest terms
+  std::string from;       // --desde PAGE
+  std::string format;     // --formato NAME
 };
 
 int Build(const Args& args);
@@ -27,24 +32,39 @@ int Check(const Args& args);
 int Lookup(const Args& args);
 int Grep(const Args& args);
 int Sheet(const Args& args);
+int Convert(const Args& args);
+int Export(const Args& args);
 
 // The most bytes that the tool reads of an input file: far more than any
 // dictionary's source, far less than the memory of the machine.
 constexpr size_t kMaxInputBytes = size_t{256} << 20;
 
-// Reads a whole regular file of at most `limit` bytes; false with errno set
-// when it cannot be read (ENXIO for a FIFO or device, EISDIR for a folder,
-// EFBIG when it is longer).
+// Reads a whole regular file ("-" is standard input) of at most `limit`
+// bytes; false with errno set when it cannot be read (ENXIO for a FIFO or
+// device, EISDIR for a folder, EFBIG when it is longer).
 bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit = kMaxInputBytes);
 
 // Changes into the folder of -C; false (after a message) when it cannot.
 bool EnterFolder(const Args& args);
 
+// Creates `dir` and the folders above it; false (after a message) when it
+// cannot.
+bool MakeFolder(const Args& args, const std::string& dir);
+
 // Prints "vocadb: COMMAND: MESSAGE" on stderr and gives kExitFailure.
 int Fail(const std::string& command, const std::string& message);
-// The same for a failed store operation, with the store's wording and detail.
+// The same for a failed store operation, worded in Spanish.
 int Fail(const std::string& command, const voca::Status& status);
+// A failed store operation as one Spanish phrase.
+std::string Describe(const voca::Status& status);
+// Prints "vocadb: COMMAND: aviso: MESSAGE" on stderr.
+void Warn(const std::string& command, const std::string& message);
 // Prints a usage error and the hint to --help on stderr; gives kExitUsage.
 int UsageError(const std::string& command, const std::string& message);
+
+// "1 problema", "3 problemas".
+std::string Count(size_t n, const char* one, const char* many);
+// "3 problemas", "3 problemas y 1 aviso", "2 avisos".
+std::string Tally(size_t problems, size_t warnings);
 
 }  // namespace vocadb

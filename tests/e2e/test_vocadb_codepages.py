@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Tables that other programs write in other code pages: every command that
+reads a table names the page and the way out, and convert gives a code page
+437 copy whose dump is the source text, telling each character it had to
+change.  The tables come from a second program, python3-dbf."""
+
+import os
+import shutil
+import unittest
+
+from vocadb_support import ToolTest, run, source, row, read_bytes
+
+ROWS = [
+    ("ÑANDÚ", "Ave corredora de América", "* no es un término informático"),
+    ("CONTRASEÑA", "Clave de acceso", "Cámbiela a menudo"),
+    ("ÍNDICE", "Lista ordenada", "ÓRDENES Y ÁRBOLES"),
+]
+# The same text once code page 437 holds it: Á Í Ó Ú have no form there.
+AS_437 = source(
+    row("ÑANDU", "Ave corredora de América", "* no es un término informático"),
+    row("CONTRASEÑA", "Clave de acceso", "Cámbiela a menudo"),
+    row("INDICE", "Lista ordenada", "ORDENES Y ARBOLES"),
+)
+
+
+class CodePageTest(ToolTest):
+    def table(self, codepage, folder="t"):
+        """VOCA.DBF in its own folder, written in `codepage`, with an index."""
+        os.makedirs(self.path(folder))
+        written = self.dbf_table(os.path.join(folder, "VOCA"), ROWS, codepage=codepage)
+        os.rename(written, self.path(folder, "VOCA.DBF"))
+        self.assertEqual(run("index", "-C", self.path(folder)).returncode, 0)
+        return self.path(folder)
+
+    def patch_mark(self, folder, mark):
+        path = os.path.join(folder, "VOCA.DBF")
+        data = bytearray(read_bytes(path))
+        data[29] = mark
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def test_every_reader_names_the_page_and_the_way_out(self):
+        cases = [("cp850", None, None, "CP850", "marca 0x02"),
+                 ("cp1252", None, None, "CP1252", "marca 0x03"),
+                 ("utf8", None, None, "UTF-8", "su texto"),
+                 ("cp1252", 0x57, None, "ISO-8859-1", "marca 0x57"),
+                 ("cp1252", 0x00, "1252\n", "CP1252", "«VOCA.cpg»"),
+                 ("cp1252", 0x01, "ISO-8859-1", "ISO-8859-1", "«VOCA.cpg»")]
+        for codepage, mark, cpg, name, how in cases:
+            with self.subTest(f"{codepage} {mark} {cpg}"):
+                folder = self.table(codepage, folder=f"{codepage}-{mark}-{bool(cpg)}")
+                if mark is not None:
+                    self.patch_mark(folder, mark)
+                if cpg is not None:
+                    self.write(os.path.join(folder, "VOCA.cpg"), cpg)
+                dbf = os.path.join(folder, "VOCA.DBF")
+                commands = [("index", ["index", "-C", folder], 0),
+                            ("dump", ["dump", dbf], 0),
+                            ("lookup", ["lookup", "-C", folder, "CONTRA"], 0),
+                            ("grep", ["grep", "-C", folder, "clave"], 0),
+                            ("check", ["check", dbf], 1)]
+                for label, args, code in commands:
+                    result = run(*args)
+                    err = result.stderr.decode()
+                    self.assertEqual(result.returncode, code, f"{label}: {err}")
+                    self.assertIn(f"está en {name} ({how}", err, label)
+                    self.assertIn(f"vocadb convert --desde {name} ", err, label)
+
+    def test_a_table_in_code_page_437_gets_no_warning(self):
+        folder = self.build(AS_437)
+        self.patch_mark(folder, 0x00)  # no mark at all, and no .cpg: code page 437
+        for args in [["index", "-C", folder], ["dump", os.path.join(folder, "VOCA.DBF")],
+                     ["lookup", "-C", folder, "INDICE"], ["grep", "-C", folder, "clave"],
+                     ["check", os.path.join(folder, "VOCA.DBF")]]:
+            with self.subTest(args[0]):
+                result = run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                self.assertEqual(result.stderr, b"")
+
+    def test_convert_gives_the_source_text_in_code_page_437(self):
+        for codepage, page in [("cp850", "CP850"), ("cp1252", "CP1252"), ("utf8", "UTF-8")]:
+            with self.subTest(codepage):
+                folder = self.table(codepage, folder=codepage)
+                out = self.path(codepage + "-437")
+                result = run("convert", "--desde", page, os.path.join(folder, "VOCA.DBF"), out)
+                err = result.stderr.decode()
+                self.assertEqual(result.returncode, 0, err)
+                for record, letter, plain in [(1, "Ú", "U"), (3, "Í", "I"), (3, "Ó", "O"),
+                                              (3, "Á", "A")]:
+                    self.assertIn(f"registro {record}: ", err)
+                    self.assertIn(f"«{letter}» (U+{ord(letter):04X}) no tiene forma en la página "
+                                  f"de códigos 437: queda «{plain}»", err)
+                self.assertEqual(err.count("no tiene forma"), 4, err)
+                dumped = run("dump", os.path.join(out, "VOCA.DBF"))
+                self.assertEqual(dumped.stderr, b"")
+                self.assertEqual(dumped.stdout.decode(), AS_437)
+                raw = read_bytes(os.path.join(out, "VOCA.DBF"))
+                self.assertEqual(raw[29], 0x01)
+                checked = run("check", os.path.join(out, "VOCA.DBF"))
+                self.assertEqual(checked.returncode, 0, checked.stderr.decode())
+                found = run("lookup", "-C", out, "contrase")
+                self.assertEqual(found.returncode, 0)
+                self.assertIn("CONTRASEÑA", found.stdout.decode())
+
+    def test_convert_refuses_an_unknown_page_and_leaves_no_table(self):
+        folder = self.table("cp850")
+        out = self.path("out")
+        result = run("convert", "--desde", "EBCDIC", os.path.join(folder, "VOCA.DBF"), out)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("CP850, CP1252, ISO-8859-1 o UTF-8", result.stderr.decode())
+        self.assertFalse(os.path.exists(out))
+        self.assertEqual(run("convert", os.path.join(folder, "VOCA.DBF"), out).returncode, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

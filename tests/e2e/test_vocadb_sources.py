@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Sources as their users really write them: with a byte-order mark, on
+standard input, as CSV from a spreadsheet; and dump -> build --tolerante
+giving back, byte for byte, any table the program shows."""
+
+import csv
+import io
+import os
+import unittest
+
+from vocadb_support import ToolTest, run, source, row, read_bytes, HEADER, COLUMNS
+
+TERMS = source(
+    row("ALGOL", "Lenguaje algorítmico (1958)", "padre de Pascal, \"el clásico\""),
+    row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
+    row("DIR", "Lista los archivos; con /W, a lo ancho", "", dos="2", info="1"),
+)
+
+
+def spreadsheet_csv(text, delimiter=",", quote_all=False, line_end="\n"):
+    """The source as a spreadsheet saves it as CSV."""
+    out = io.StringIO()
+    writer = csv.writer(out, delimiter=delimiter, lineterminator=line_end,
+                        quoting=csv.QUOTE_ALL if quote_all else csv.QUOTE_MINIMAL)
+    for line in text.splitlines():
+        writer.writerow(line.split("\t"))
+    return out.getvalue()
+
+
+class SourceFormTest(ToolTest):
+    def assertBuildsLike(self, data, name="source"):
+        """`data` builds a table whose dump is TERMS."""
+        src = self.write(name, data)
+        out = self.path("out-" + name)
+        result = run("build", src, out)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(run("dump", os.path.join(out, "VOCA.DBF")).stdout.decode(), TERMS)
+
+    def test_the_forms_a_user_saves(self):
+        cases = [
+            ("byte-order mark", "\ufeff" + TERMS),
+            ("CSV, commas", spreadsheet_csv(TERMS)),
+            ("CSV, semicolons", spreadsheet_csv(TERMS, delimiter=";")),
+            ("CSV, all quoted, CR LF", spreadsheet_csv(TERMS, quote_all=True, line_end="\r\n")),
+            ("CSV with a byte-order mark", "\ufeff" + spreadsheet_csv(TERMS)),
+            ("tabs, all quoted", spreadsheet_csv(TERMS, delimiter="\t", quote_all=True)),
+        ]
+        for label, data in cases:
+            with self.subTest(label):
+                self.assertBuildsLike(data, label.replace(" ", "_").replace(",", ""))
+
+    def test_standard_input(self):
+        result = run("check", "-", stdin=spreadsheet_csv(TERMS).encode())
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertIn("-: 3 términos, sin problemas", result.stdout.decode())
+        out = self.path("from-stdin")
+        result = run("build", "-", out, stdin=TERMS.encode())
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(run("dump", os.path.join(out, "VOCA.DBF")).stdout.decode(), TERMS)
+
+    def test_what_is_still_refused_is_told_plainly(self):
+        cases = [
+            ("another header", "NOMBRE\tDEFINICION\n", ":1: la cabecera no es «" + HEADER + "» "
+             "(columnas separadas por tabuladores, o CSV con comas o puntos y comas; las "
+             "comillas de una hoja de cálculo valen), sino «NOMBRE\tDEFINICION»"),
+            ("a line end inside quotes",
+             HEADER.replace("\t", ",") + '\nCPU,"Unidad\ncentral"' + "," * 10 + "\n",
+             ":2: PURPOSE: carácter de control U+000A"),
+            ("missing columns in CSV", HEADER.replace("\t", ",") + "\nCPU,Unidad\n",
+             ":2: 2 columnas; se esperaban 12"),
+        ]
+        for label, data, fragment in cases:
+            with self.subTest(label):
+                src = self.write("bad", data)
+                result = run("check", src)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(src + fragment, result.stderr.decode())
+
+
+class RoundTripTest(ToolTest):
+    """A table that another program wrote and the program shows as it is."""
+
+    ROWS = [
+        ("CPU", "Unidad central de proceso", "", "", "2", "0"),
+        ("CPU", "La misma, otra vez", ""),             # a duplicate
+        ("Ratón", "Dispositivo apuntador", ""),         # lower case
+        ("ZOCALO", "Base de un procesador", "", "9", "7"),  # codes that light nothing
+        ("BORRADO", "Marcado como borrado", ""),
+        ("", "Registro sin término", ""),
+    ]
+
+    def records(self, path):
+        data = read_bytes(path)
+        header = data[8] | data[9] << 8
+        count = int.from_bytes(data[4:8], "little")
+        length = data[10] | data[11] << 8
+        return [data[header + n * length:header + (n + 1) * length] for n in range(count)]
+
+    def test_dump_then_tolerant_build_gives_the_same_records(self):
+        table = self.dbf_table("VOCA", self.ROWS, deleted=[4])
+        dumped = run("dump", table)
+        self.assertEqual(dumped.returncode, 0, dumped.stderr.decode())
+        text = dumped.stdout.decode()
+        self.assertTrue(text.startswith(HEADER + "\tBORRADO\n"), text)
+        self.assertIn("BORRADO\tMarcado como borrado\t" + "\t" * 9 + "\t*\n", text)
+        src = self.write("dump.tsv", text)
+
+        strict = run("build", src, self.path("strict"))
+        self.assertEqual(strict.returncode, 1)
+        err = strict.stderr.decode()
+        for fragment in [":3: NAME: «CPU» repetido", ":4: NAME: minúsculas", ":5: DOS: código «9»",
+                         ":5: SIG: código «7»", ":7: NAME: vacío"]:
+            self.assertIn(fragment, err)
+        self.assertFalse(os.path.exists(self.path("strict", "VOCA.DBF")))
+
+        tolerant = run("build", "--tolerante", src, self.path("tolerant"))
+        err = tolerant.stderr.decode()
+        self.assertEqual(tolerant.returncode, 0, err)
+        self.assertIn(":3: NAME: aviso: «CPU» repetido", err)
+        self.assertEqual(self.records(self.path("tolerant", "VOCA.DBF")), self.records(table))
+        again = run("dump", self.path("tolerant", "VOCA.DBF"))
+        self.assertEqual(again.stdout.decode(), text)
+
+    def test_a_table_without_deletion_marks_dumps_without_the_column(self):
+        table = self.dbf_table("VOCA", self.ROWS[:1])
+        self.assertEqual(run("dump", table).stdout.decode().splitlines()[0], HEADER)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,111 @@
+"""What the tests of the dictionary tool share: the binary, sources written
+as its users write them, and the rule for tools that a machine may lack
+(skipped with the reason locally, a failure in CI)."""
+
+import importlib
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+BINARY_DIR = os.environ.get("VOCA_BINARY_DIR", "build")
+SOURCE_DIR = os.environ.get("VOCA_SOURCE_DIR", ".")
+VOCADB = os.path.abspath(os.path.join(BINARY_DIR, "vocadb"))
+TERMS = os.path.join(SOURCE_DIR, "data", "terms.tsv")
+IN_CI = os.environ.get("CI") == "true"
+
+COLUMNS = ["NAME", "PURPOSE", "PURPOSE1", "DOS", "SIG", "INFO", "LENG",
+           "LB", "LCO", "LC", "LD", "LP"]
+HEADER = "\t".join(COLUMNS)
+WIDTHS = [18, 42, 42] + [1] * 9
+DBF_FIELDS = "; ".join(f"{name} C({width})" for name, width in zip(COLUMNS, WIDTHS))
+
+
+def row(name, purpose="", purpose1="", dos="", sig="", info="", leng="",
+        lb="", lco="", lc="", ld="", lp=""):
+    return "\t".join([name, purpose, purpose1, dos, sig, info, leng, lb, lco, lc, ld, lp])
+
+
+def source(*rows, header=HEADER):
+    return header + "\n" + "".join(r + "\n" for r in rows)
+
+
+def run(*args, cwd=None, stdin=None, stdout=None, env=None):
+    kwargs = {"capture_output": True} if stdout is None else {"stdout": stdout,
+                                                              "stderr": subprocess.PIPE}
+    return subprocess.run([VOCADB, *args], cwd=cwd, input=stdin, timeout=60, env=env, **kwargs)
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def unavailable(reason):
+    """Skips the test with the reason, or fails it in CI, where every tool
+    the tests need is installed."""
+    if IN_CI:
+        raise AssertionError(reason + " (CI installs it: tools/test-packages.txt)")
+    print(f"skipped: {reason}")
+    raise unittest.SkipTest(reason)
+
+
+def need_tool(name, package):
+    path = shutil.which(name) or (os.path.exists(f"/usr/sbin/{name}") and f"/usr/sbin/{name}")
+    if not path:
+        unavailable(f"{name} is missing (Debian package {package})")
+    return path
+
+
+def need_module(name, package):
+    try:
+        return importlib.import_module(name)
+    except ImportError:
+        unavailable(f"Python module {name} is missing (Debian package {package})")
+
+
+class ToolTest(unittest.TestCase):
+    """A test with its own folder."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def write(self, name, text, encoding="utf-8"):
+        path = self.path(name)
+        with open(path, "wb") as f:
+            f.write(text if isinstance(text, bytes) else text.encode(encoding))
+        return path
+
+    def build(self, text, folder="data", *options):
+        src = self.write(folder + ".tsv", text)
+        out = self.path(folder)
+        result = run("build", *options, src, out)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        return out
+
+    def dbf_table(self, name, rows, codepage="cp437", deleted=()):
+        """A table written by python3-dbf, a second program, in `codepage`;
+        `deleted` holds the indexes of the rows it marks as deleted."""
+        dbf = need_module("dbf", "python3-dbf")
+        table = dbf.Table(self.path(name), DBF_FIELDS, codepage=codepage, dbf_type="db3")
+        table.open(dbf.READ_WRITE)
+        for values in rows:
+            table.append(tuple(values) + ("",) * (len(COLUMNS) - len(values)))
+        for index in deleted:
+            dbf.delete(table[index])
+        table.close()
+        return self.path(name + ".dbf")
+
+
+def many_terms(count):
+    """A source of `count` distinct terms, larger than a small file system."""
+    return source(*(row(f"TERMINO {n:05d}", f"Definición número {n} del diccionario",
+                        "con una segunda línea", info=str(n % 3)) for n in range(count)))
