@@ -45,6 +45,6 @@ add_custom_target(voca_data ALL DEPENDS ${VOCA_DATA_FILES})
 # The shipped dictionary must meet every width and code rule.
 if(BUILD_TESTING)
   add_test(NAME vocadb.check_terms
-    COMMAND vocadb check ${CMAKE_SOURCE_DIR}/data/terms.tsv)
+    COMMAND vocadb check --estricto ${CMAKE_SOURCE_DIR}/data/terms.tsv)
   set_tests_properties(vocadb.check_terms PROPERTIES LABELS unit)
 endif()
