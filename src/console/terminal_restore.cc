@@ -163,19 +163,4 @@ void EmergencyRestore() {
   ReleaseStderr(s);
 }
 
-std::string StripPadding(std::string_view capability) {
-  std::string out;
-  for (size_t i = 0; i < capability.size(); ++i) {
-    if (capability[i] == '$' && i + 1 < capability.size() && capability[i + 1] == '<') {
-      size_t end = capability.find('>', i + 2);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += capability[i];
-  }
-  return out;
-}
-
 }  // namespace voca

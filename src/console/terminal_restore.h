@@ -31,9 +31,6 @@ void DisarmEmergencyRestore();
 // Does the emergency restore now if armed (async-signal-safe; runs once).
 void EmergencyRestore();
 
-// A terminal capability string without its "$<n>" padding delays.
-std::string StripPadding(std::string_view capability);
-
 // Blocks the signals that the emergency restore handles while it lives, so
 // that the normal restore is not cut in two.
 class FatalSignalBlock {

@@ -19,13 +19,15 @@ int main() {
   voca::Session session(console);
   int exit_code = 0;
   std::vector<std::string> closing;
+  bool clear_screen = false;
   try {
     voca::VOCAS(session);
   } catch (const voca::ProgramEnd& end) {
     exit_code = end.exit_code;
     closing = end.closing_text;
+    clear_screen = end.clear_screen;
   }
   session.table.Close();
-  terminal->Restore(closing);
+  terminal->Restore(closing, clear_screen);
   return exit_code;
 }

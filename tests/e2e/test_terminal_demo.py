@@ -80,6 +80,7 @@ class Pane:
         )
         command = "env TERM=%s LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c %s" % (term, shlex.quote(script))
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+        self.origin = (0, 0)  # where the 80x25 picture stands in the pane
 
     def tmux(self, *args):
         return subprocess.run(
@@ -96,7 +97,9 @@ class Pane:
         return self.tmux("capture-pane", "-p")
 
     def rows(self):
-        return self.text().split("\n")
+        """The rows of the 80x25 picture (and what lies right of it)."""
+        top, left = self.origin
+        return [row[left:] for row in self.text().split("\n")[top:]]
 
     def styled(self):
         return parse_styles(self.tmux("capture-pane", "-p", "-e", "-N"))
@@ -216,13 +219,15 @@ class TerminalDemo(unittest.TestCase):
         pane = self.open("tmux-256color", 70, 20)
         pane.wait_text("Agrande la ventana a 80x25 como mínimo")
         pane.tmux("resize-window", "-x", "100", "-y", "30")
+        pane.origin = (2, 10)  # centred
         pane.wait_row(COUNT_ROW, "KEYS 0")
         self.check_screen(pane)
         self.assertNotIn("Agrande", pane.text())
         styled = pane.styled()
-        self.assertEqual(styled[0][90][1].get("bg"), BLUE)  # right of the screen
-        self.assertEqual(styled[27][10][1].get("bg"), BLUE)  # below it
-        self.assertEqual(styled[0][10][1].get("bg"), 0)  # the screen itself
+        for row, col in [(0, 50), (1, 0), (2, 9), (2, 90), (26, 99), (27, 10), (29, 99)]:
+            self.assertEqual(styled[row][col][1].get("bg"), BLUE, "border at (%d,%d)" % (row, col))
+        self.assertEqual(styled[2][10][1].get("bg"), 0)  # the screen itself
+        self.assertEqual(styled[26][89][1].get("bg"), 0)
         # Keys still work after the resize.
         pane.send("C-NPage")
         pane.wait_row(KEY_ROW, "KEY CtrlPgDn")
@@ -230,6 +235,7 @@ class TerminalDemo(unittest.TestCase):
         pane.tmux("resize-window", "-x", "79", "-y", "25")
         pane.wait_text("Agrande la ventana")
         pane.tmux("resize-window", "-x", "80", "-y", "25")
+        pane.origin = (0, 0)
         pane.wait_row(KEY_ROW, "KEY CtrlPgDn")
         self.check_screen(pane)
         os.kill(pane.demo_pid(), signal.SIGTERM)
