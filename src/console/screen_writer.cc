@@ -5,9 +5,9 @@
 namespace voca {
 namespace {
 
-// A sideways move pays for itself when it leaves this many fewer cells to
-// send than the plain comparison (the move itself costs a few bytes).
-constexpr int kShiftGain = 4;
+// A sideways move pays for itself when it leaves more than this many fewer
+// cells to send than the plain comparison (the move costs about one cell).
+constexpr int kShiftGain = 1;
 
 }  // namespace
 
@@ -163,15 +163,20 @@ std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& curs
   if (TooSmall()) return out;
   if (erase_pending_) EraseAll(&out);
   if (!cursor.visible) SetCursorVisible(false, &out);
-  std::vector<Shadow> want;
+  // The picture's cells first, then the border's, so that the colours
+  // change between the two once rather than on every row.
+  std::vector<std::vector<Shadow>> want(lines_);
   for (int row = 0; row < lines_; ++row) {
-    WantedRow(cells, border, row, &want);
-    const Shadow* have = &At(row, 0);
-    if (!std::equal(want.begin(), want.end(), have)) {
-      if (row >= top_ && row < top_ + kRows) ShiftRow(row, want, &out);
-      for (int c = 0; c < cols_; ++c) {
-        if (!(At(row, c) == want[c])) Put(row, c, want[c], &out);
-      }
+    WantedRow(cells, border, row, &want[row]);
+    if (std::equal(want[row].begin(), want[row].end(), &At(row, 0))) continue;
+    if (row >= top_ && row < top_ + kRows) ShiftRow(row, want[row], &out);
+    for (int c = 0; c < cols_; ++c) {
+      if (want[row][c].key < kBorder && !(At(row, c) == want[row][c])) Put(row, c, want[row][c], &out);
+    }
+  }
+  for (int row = 0; row < lines_; ++row) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!(At(row, c) == want[row][c])) Put(row, c, want[row][c], &out);
     }
   }
   // The cursor goes to its place even while hidden: what is typed at a
