@@ -148,8 +148,14 @@ void KeyDecoder::EmitChar(char32_t cp, std::vector<int>* keys) {
 bool KeyDecoder::EmitBound(std::vector<int>* keys) {
   auto it = bound_.find(sequence_);
   if (it == bound_.end()) return false;
-  if (it->second != kNoKey) keys->push_back(it->second);
+  EmitKey(it->second, keys);
   return true;
+}
+
+void KeyDecoder::EmitKey(int key, std::vector<int>* keys) {
+  const bool alt = alt_;
+  alt_ = false;
+  if (!alt && key != kNoKey) keys->push_back(key);
 }
 
 void KeyDecoder::FeedUtf8(uint8_t byte, std::vector<int>* keys) {
@@ -227,13 +233,14 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
         state_ = State::kSs3;
         return;
       }
-      state_ = State::kGround;
       if (byte == kEscByte) {
-        // Esc, then another one that may begin a sequence of its own.
-        keys->push_back(kEsc);
-        FeedGround(byte, keys);
+        // Alt with Esc, or with a key whose sequence begins here (some
+        // terminals send Alt+Up as ESC ESC [ A): it gives nothing.
+        sequence_.assign(1, static_cast<char>(byte));
+        alt_ = true;
         return;
       }
+      state_ = State::kGround;
       // Alt with the character that follows: it gives nothing, however many
       // bytes the character takes.
       alt_ = true;
@@ -253,11 +260,14 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
       }
       state_ = State::kGround;
       if (IsSequenceFinal(byte)) {
-        if (!sequence_valid_) return;
+        if (!sequence_valid_) {
+          alt_ = false;
+          return;
+        }
         sequence_ += static_cast<char>(byte);
         if (EmitBound(keys)) return;
         const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
-        if (int key = CsiKey(params, static_cast<char>(byte)); key != kNoKey) keys->push_back(key);
+        EmitKey(CsiKey(params, static_cast<char>(byte)), keys);
         return;
       }
       // A control byte cuts the sequence short and counts on its own.
@@ -268,7 +278,7 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
       if (IsSequenceFinal(byte)) {
         sequence_ += static_cast<char>(byte);
         if (EmitBound(keys)) return;
-        if (int key = Ss3Key(static_cast<char>(byte)); key != kNoKey) keys->push_back(key);
+        EmitKey(Ss3Key(static_cast<char>(byte)), keys);
         return;
       }
       FeedGround(byte, keys);
@@ -278,7 +288,7 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
       if (IsSequenceFinal(byte)) {
         sequence_ += static_cast<char>(byte);
         if (EmitBound(keys)) return;
-        if (byte >= 'A' && byte <= 'E') keys->push_back(kF1 + (byte - 'A'));
+        EmitKey(byte >= 'A' && byte <= 'E' ? kF1 + (byte - 'A') : kNoKey, keys);
         return;
       }
       FeedGround(byte, keys);
@@ -287,7 +297,7 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
 }
 
 void KeyDecoder::FeedIdle(std::vector<int>* keys) {
-  if (state_ == State::kEscape) keys->push_back(kEsc);
+  if (state_ == State::kEscape) EmitKey(kEsc, keys);
   // A cut sequence or character gives nothing.
   state_ = State::kGround;
   utf8_needed_ = 0;

@@ -79,7 +79,10 @@ const DecodeCase kCases[] = {
 
     // Esc and Alt.
     {"LoneEscAfterThePause", {"\x1b"}, {kEsc}},
-    {"TwoEscsInOneRead", {"\x1b\x1b"}, {kEsc, kEsc}},
+    {"AltEscGivesNothing", {"\x1b\x1b"}, {}},
+    {"AltArrowGivesNothing", {"\x1b\x1b[A", "\x1b\x1bOP"}, {}},
+    {"AltEscThenLetter", {"\x1b\x1b", "s"}, {'s'}},
+    {"TwoEscsInTwoReads", {"\x1b", "\x1b"}, {kEsc, kEsc}},
     {"EscInOneReadLetterInTheNext", {"\x1b", "x"}, {kEsc, 'x'}},
     {"AltLetterGivesNothing", {"\x1bs"}, {}},
     {"AltLetterThenLetter", {"\x1bsS"}, {'S'}},
