@@ -31,16 +31,29 @@ void ScreenWriter::ForgetState() {
   cursor_visible_ = -1;
 }
 
-void ScreenWriter::EraseAll(std::string* out) {
-  // Plain colours first: an erase fills with the current background.
+// An erase fills with the current background: where the terminal does so
+// (bce), the screen is erased in the colours of `fill` (a picture attribute
+// or the border), which then need not be sent blank by blank; elsewhere in
+// plain colours.
+void ScreenWriter::EraseAll(uint16_t fill, std::string* out) {
   *out += caps_.sgr0;
   style_ = TextStyle{};
   style_known_ = true;
   alternate_ = -1;
+  const TextStyle fill_style = StyleFor(Shadow{' ', fill});
+  // Only colours: an erased blank shows no underline, reverse or blink.
+  if (!caps_.bce || fill_style.reverse || fill_style.underline || fill_style.blink) fill = kDefault;
+  if (fill != kDefault) SetStyle(fill_style, out);
   *out += caps_.clear;
   row_ = col_ = 0;
-  std::fill(shadow_.begin(), shadow_.end(), Shadow{' ', kDefault});
+  std::fill(shadow_.begin(), shadow_.end(), Shadow{' ', fill});
   erase_pending_ = false;
+}
+
+TextStyle ScreenWriter::StyleFor(const Shadow& cell) const {
+  if (cell.key >= kBorder) return BorderStyle(static_cast<uint8_t>(cell.key - kBorder), kind_);
+  TextStyle style = StyleOf(static_cast<uint8_t>(cell.key), kind_);
+  return style.hidden ? TextStyle{} : style;
 }
 
 void ScreenWriter::MoveTo(int row, int col, std::string* out) {
@@ -89,19 +102,10 @@ void ScreenWriter::SetCursorVisible(bool visible, std::string* out) {
 }
 
 void ScreenWriter::Put(int row, int col, const Shadow& cell, std::string* out) {
-  TextStyle style;
   uint8_t ch = cell.ch;
-  if (cell.key >= kBorder) {
-    style = BorderStyle(static_cast<uint8_t>(cell.key - kBorder), kind_);
-  } else {
-    style = StyleOf(static_cast<uint8_t>(cell.key), kind_);
-    if (style.hidden) {
-      style = TextStyle{};
-      ch = ' ';
-    }
-  }
+  if (cell.key < kBorder && StyleOf(static_cast<uint8_t>(cell.key), kind_).hidden) ch = ' ';
   MoveTo(row, col, out);
-  SetStyle(style, out);
+  SetStyle(StyleFor(cell), out);
   const GlyphBytes& glyph = glyphs_[ch];
   if (!glyphs_.utf8()) SetAlternate(glyph.alternate, out);
   *out += glyph.bytes;
@@ -161,7 +165,12 @@ void ScreenWriter::ShiftRow(int row, const std::vector<Shadow>& want, std::strin
 std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& cursor, uint8_t border) {
   std::string out;
   if (TooSmall()) return out;
-  if (erase_pending_) EraseAll(&out);
+  if (erase_pending_) {
+    // The colours of most of the terminal: the picture's first cell when it
+    // fills the terminal, else the border.
+    const bool whole = lines_ == kRows && cols_ == kCols;
+    EraseAll(whole ? cells.at(0, 0).attr : static_cast<uint16_t>(kBorder + (border & 0x0F)), &out);
+  }
   if (!cursor.visible) SetCursorVisible(false, &out);
   // The picture's cells first, then the border's, so that the colours
   // change between the two once rather than on every row.
@@ -190,7 +199,7 @@ std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& curs
 
 std::string ScreenWriter::TooSmallFrame(std::string_view message) {
   std::string out;
-  EraseAll(&out);
+  EraseAll(kDefault, &out);
   SetCursorVisible(false, &out);
   const int width = std::min<int>(static_cast<int>(message.size()), cols_);
   const int row = lines_ / 2;

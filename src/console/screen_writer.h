@@ -73,7 +73,8 @@ class ScreenWriter {
   void SetStyle(const TextStyle& style, std::string* out);
   void SetAlternate(bool on, std::string* out);
   void SetCursorVisible(bool visible, std::string* out);
-  void EraseAll(std::string* out);
+  void EraseAll(uint16_t fill, std::string* out);
+  TextStyle StyleFor(const Shadow& cell) const;
 
   TerminalCaps caps_;
   GlyphSet glyphs_;

@@ -92,6 +92,12 @@ void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // Another program made the terminal non-blocking: wait until it takes more.
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, -1);
+      continue;
+    }
     if (n <= 0) return;  // the terminal has gone; the next read ends the program
     bytes.remove_prefix(static_cast<size_t>(n));
   }

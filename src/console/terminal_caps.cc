@@ -67,6 +67,7 @@ TerminalCaps LoadTerminalCaps() {
   const int colours = tigetnum("colors");
   caps.colours = colours > 0 && !caps.setaf.empty() ? colours : 0;
   caps.direct = tigetflag("RGB") > 0;
+  caps.bce = tigetflag("bce") > 0;
   caps.size_rows = tigetnum("lines");
   caps.size_cols = tigetnum("cols");
   return caps;

@@ -21,6 +21,7 @@ struct TerminalCaps {
   std::string smacs, rmacs, enacs, acsc;  // the alternate character set
   int colours = 0;   // 0: no colours
   bool direct = false;  // colour numbers are 0xRRGGBB
+  bool bce = false;     // an erase fills with the current background colour
   int size_rows = 0, size_cols = 0;  // the description's size, for when the system gives none
 };
 

@@ -118,6 +118,7 @@ inline TerminalCaps XtermLikeCaps() {
   caps.rmacs = "\x1b(B";
   caps.acsc = "``aaffggjjkkllmmnnooqqssttuuvvwwxx";
   caps.colours = 256;
+  caps.bce = true;
   return caps;
 }
 

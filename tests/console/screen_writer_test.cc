@@ -30,6 +30,13 @@ FakeCell Expected(const Cell& cell) {
                   style.reverse, style.underline};
 }
 
+// Whether two cells look alike: a blank's foreground colour does not show
+// unless it is underlined or reversed.
+bool LookAlike(FakeCell shown, FakeCell want) {
+  if (want.ch == U' ' && !want.underline && !want.reverse) shown.fg = want.fg;
+  return shown == want;
+}
+
 // Every cell of the terminal: the picture where it stands, the border
 // colour everywhere else.
 void ExpectShows(const FakeTerminal& term, const ScreenWriter& writer, const CellBuffer& cells,
@@ -41,7 +48,10 @@ void ExpectShows(const FakeTerminal& term, const ScreenWriter& writer, const Cel
       const bool inside = pr >= 0 && pr < kRows && pc >= 0 && pc < kCols;
       const FakeCell want =
           inside ? Expected(cells.at(pr, pc)) : FakeCell{U' ', border_bg, border_bg};
-      ASSERT_EQ(term.at(r, c), want) << "terminal cell (" << r << "," << c << ")";
+      ASSERT_TRUE(LookAlike(term.at(r, c), want))
+          << "terminal cell (" << r << "," << c << "): " << static_cast<int>(term.at(r, c).ch) << " "
+          << term.at(r, c).fg << "/" << term.at(r, c).bg << ", expected " << static_cast<int>(want.ch)
+          << " " << want.fg << "/" << want.bg;
     }
   }
   EXPECT_TRUE(term.unknown().empty()) << term.unknown().front();
@@ -162,6 +172,29 @@ TEST(ScreenWriter, EraseClearsWhatTheWriterDidNotDraw) {
   EXPECT_NE(frame.find("\x1b[2J"), std::string::npos);
   term.Feed(frame);
   ExpectShows(term, writer, cells, 0, 25, 80);
+}
+
+// A terminal that erases in the current background is erased in the
+// picture's colours, so a cleared screen is not then sent blank by blank;
+// one that erases in its own colours gets the blanks.
+TEST(ScreenWriter, ClearedScreenErasedInItsOwnColours) {
+  for (bool bce : {true, false}) {
+    TerminalCaps caps = XtermLikeCaps();
+    caps.bce = bce;
+    ScreenWriter writer(caps, GlyphSet::Utf8(), k256);
+    writer.Resize(25, 80);
+    CellBuffer cells;
+    cells.Fill(Cell{' ', 0x1F});
+    FakeTerminal term(25, 80);
+    const std::string frame = writer.Frame(cells, {}, 0);
+    term.Feed(frame);
+    ExpectShows(term, writer, cells, 0, 25, 80);
+    if (bce) {
+      EXPECT_LT(frame.size(), 100u) << "blanks sent after the erase";
+    } else {
+      EXPECT_GT(frame.size(), 2000u);
+    }
+  }
 }
 
 TEST(ScreenWriter, ResizedTerminalIsErasedAndDrawnWhole) {
