@@ -9,6 +9,7 @@ cursor, change its colours, title or mode."""
 
 import os
 import signal
+import subprocess
 import time
 import unittest
 
@@ -146,6 +147,21 @@ class Terminal(vt.Journey):
         self.assertEqual(v.wait_exit(), 2)
         self.assertEqual(v.text().strip(), 'voca: tipo de terminal desconocido "no-such-terminal"')
         self.assertEqual(v.stty("after"), v.stty("before"))
+
+    # Before the screen starts the program speaks Spanish too.
+    def test_no_terminal_is_refused_in_spanish(self):
+        result = subprocess.run([os.path.abspath(vt.VOCA)], stdin=subprocess.DEVNULL,
+                                capture_output=True, env=dict(os.environ, TERM="xterm-256color"),
+                                timeout=10)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr.decode().strip(),
+                         "voca: la entrada y la salida estandar deben ser una terminal")
+        self.assertEqual(result.stdout, b"")
+
+    def test_unset_term_is_refused_in_spanish(self):
+        v = self.start(term="")
+        self.assertEqual(v.wait_exit(), 2)
+        self.assertEqual(v.text().strip(), "voca: la variable TERM no esta definida")
 
     # A terminal description that cannot move the cursor (TERM=dumb) would
     # show the screens as one stream of text: it is refused like an unknown one.
