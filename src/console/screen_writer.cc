@@ -46,7 +46,8 @@ void ScreenWriter::EraseAll(uint16_t fill, std::string* out) {
   if (fill != kDefault) SetStyle(fill_style, out);
   *out += caps_.clear;
   row_ = col_ = 0;
-  std::fill(shadow_.begin(), shadow_.end(), Shadow{' ', fill});
+  // A terminal that cannot erase has every cell sent instead.
+  std::fill(shadow_.begin(), shadow_.end(), caps_.clear.empty() ? Shadow{} : Shadow{' ', fill});
   erase_pending_ = false;
 }
 

@@ -170,7 +170,9 @@ class TerminalDemo(unittest.TestCase):
             pane.wait_row(COUNT_ROW, "KEYS %d" % count)
             self.assertEqual(pane.rows()[KEY_ROW].rstrip(), "KEY " + name, key)
 
-    def run_colour_terminal(self, term):
+    def run_colour_terminal(self, term, palette):
+        """`palette`: the terminal has 256 colours, so the PC's own are used
+        (W grey 168, W+ white 255, the blue border 0000AA's nearest)."""
         pane = self.open(term)
         pane.wait_row(COUNT_ROW, "KEYS 0")
         self.check_screen(pane)
@@ -182,6 +184,12 @@ class TerminalDemo(unittest.TestCase):
         self.assertEqual(self.cell(styled, 4, "NORMAL").get("fg"), 7)
         reverse = self.cell(styled, 2, "REVERSE")
         self.assertEqual((reverse.get("fg"), reverse.get("bg")), (0, 7))
+        normal, bright = self.cell(styled, 4, "NORMAL"), self.cell(styled, 4, "BRIGHT")
+        if palette:
+            self.assertEqual((normal.get("fg256"), bright.get("fg256")), (248, 231))
+        else:
+            self.assertNotIn("fg256", normal)
+            self.assertNotIn("fg256", bright)
         self.check_keys(pane)
         pane.send("Escape")
         self.assert_restored(pane, 0)
@@ -190,10 +198,13 @@ class TerminalDemo(unittest.TestCase):
         self.assertEqual(rows[rows.index("before-demo") + 1], "condemo: fin")
 
     def test_tmux_256color(self):
-        self.run_colour_terminal("tmux-256color")
+        self.run_colour_terminal("tmux-256color", palette=True)
 
     def test_xterm_256color(self):
-        self.run_colour_terminal("xterm-256color")
+        self.run_colour_terminal("xterm-256color", palette=True)
+
+    def test_xterm_16color(self):
+        self.run_colour_terminal("xterm-16color", palette=False)
 
     def test_monochrome_vt100(self):
         pane = self.open("vt100")
