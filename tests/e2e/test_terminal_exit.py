@@ -45,7 +45,8 @@ class ExitScreen(vt.Journey):
         voca_pty.require_pyte(self)
         p = voca_pty.VocaPty({"TERM": "linux", "LANG": "C.UTF-8"})
         self.addCleanup(p.close)
-        p.wait_for("the main screen", lambda rows, _: vt.Voca.on_main(None, rows))
+        p.wait_for("the main screen", lambda rows, _: rows[vt.MAIN_MENU_ROW].startswith(
+            "│COMANDOS: Adelantar") and "Letra:" in rows[11])
         p.send(b"S")
         self.assertEqual(p.wait_exit(), 0)
         rows, cursor = p.screen()
