@@ -23,6 +23,14 @@ int QuizWaitChild(ChildLink& link);
 // third pass, where all three bands move.
 int TitleStepChild(ChildLink& link);
 
+// On the real terminal backend: the bytes sent for each of the 240 steps of
+// the whole title (MARLIN itself, pauses and all).
+int TitleBytesChild(ChildLink& link);
+
+// On the real terminal backend: the time of the whole title, until the
+// terminal has taken its last byte.
+int TitleTimeChild(ChildLink& link);
+
 // On the real terminal backend: the bytes sent for one "Adelantar" of the
 // main screen, and for a search.
 int MainKeyChild(ChildLink& link, const std::vector<std::string>& args);

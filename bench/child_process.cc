@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "child_modes.h"
 
@@ -21,7 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kSelf[] = "/proc/self/exe";
-constexpr int kQuietMs = 100;  // a terminal silent this long has been read to the end
 
 [[noreturn]] void ExecSelf(const std::string& mode, const std::vector<std::string>& args) {
   std::vector<std::string> all = {"voca_bench", kChildFlag, mode};
@@ -75,8 +76,8 @@ int ExitStatus(pid_t pid, ChildReport* report) {
 // The parent's side of a pty run.
 class PtyServer {
  public:
-  PtyServer(int master, int requests, int replies)
-      : master_(master), requests_(requests), replies_(replies) {}
+  PtyServer(int master, int requests, int replies, long bytes_per_second)
+      : master_(master), requests_(requests), replies_(replies), rate_(bytes_per_second) {}
 
   void Serve(ChildReport* report) {
     std::string pending;
@@ -86,6 +87,12 @@ class PtyServer {
       if (key_at_) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*key_at_ - Clock::now());
         timeout = static_cast<int>(std::max<long>(0, left.count()));
+      }
+      // A throttled line takes nothing until its next byte is due.
+      const long allowed = Allowed();
+      if (allowed == 0) {
+        fds[0].events = 0;
+        timeout = timeout < 0 ? 1 : std::min(timeout, 1);
       }
       if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
       if (key_at_ && Clock::now() >= *key_at_) {
@@ -107,10 +114,22 @@ class PtyServer {
   }
 
  private:
+  // How many bytes the line may carry now (the buffer's size when it is not
+  // throttled).
+  long Allowed() {
+    constexpr long kBuffer = 65536;
+    if (rate_ <= 0) return kBuffer;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    const long due = static_cast<long>(seconds * static_cast<double>(rate_)) - bytes_;
+    return std::clamp<long>(due, 0, kBuffer);
+  }
+
   void ReadTerminal() {
     if (master_ < 0) return;
     char buffer[65536];
-    ssize_t got = read(master_, buffer, sizeof buffer);
+    const long allowed = Allowed();
+    if (allowed == 0) return;
+    ssize_t got = read(master_, buffer, static_cast<size_t>(allowed));
     if (got > 0) {
       bytes_ += got;
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -120,6 +139,10 @@ class PtyServer {
 
   void Drain() {
     while (master_ >= 0) {
+      if (Allowed() == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
       pollfd fd{master_, POLLIN, 0};
       if (poll(&fd, 1, kQuietMs) <= 0) return;
       ReadTerminal();
@@ -142,6 +165,8 @@ class PtyServer {
   }
 
   int master_, requests_, replies_;
+  long rate_;
+  Clock::time_point start_ = Clock::now();
   long bytes_ = 0;
   std::optional<Clock::time_point> key_at_;
   char key_ = 0;
@@ -186,7 +211,8 @@ ChildReport RunChild(const std::string& mode, const std::vector<std::string>& ar
   return report;
 }
 
-ChildReport RunOnPty(const std::string& mode, const std::vector<std::string>& args) {
+ChildReport RunOnPty(const std::string& mode, const std::vector<std::string>& args,
+                     const PtyOptions& options) {
   ChildReport report;
   int requests[2], replies[2];
   if (pipe(requests) != 0 || pipe(replies) != 0) return {false, "pipe failed", {}};
@@ -199,7 +225,8 @@ ChildReport RunOnPty(const std::string& mode, const std::vector<std::string>& ar
   if (pid == 0) {
     close(requests[0]);
     close(replies[1]);
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", options.term.c_str(), 1);
+    setenv("LANG", "C.UTF-8", 1);
     unsetenv("TMUX");
     unsetenv("STY");
     std::vector<std::string> all = {std::to_string(requests[1]), std::to_string(replies[0])};
@@ -208,7 +235,7 @@ ChildReport RunOnPty(const std::string& mode, const std::vector<std::string>& ar
   }
   close(requests[1]);
   close(replies[0]);
-  PtyServer(master, requests[0], replies[1]).Serve(&report);
+  PtyServer(master, requests[0], replies[1], options.bytes_per_second).Serve(&report);
   close(requests[0]);
   close(replies[1]);
   ExitStatus(pid, &report);
@@ -244,6 +271,8 @@ int RunChildMode(int argc, char** argv) {
   const std::vector<std::string> rest(args.begin() + 2, args.end());
   if (mode == "quiz-wait") return QuizWaitChild(link);
   if (mode == "title-step") return TitleStepChild(link);
+  if (mode == "title-bytes") return TitleBytesChild(link);
+  if (mode == "title-time") return TitleTimeChild(link);
   if (mode == "main-key") return MainKeyChild(link, rest);
   return 2;
 }

@@ -17,6 +17,9 @@ struct ChildReport {
   std::map<std::string, double> values;
 };
 
+// A terminal silent this long has been read to the end.
+constexpr int kQuietMs = 100;
+
 // The first argument that marks a child run; main() hands such a run to
 // RunChildMode instead of the benchmark library.
 constexpr char kChildFlag[] = "--voca-bench-child";
@@ -25,10 +28,18 @@ constexpr char kChildFlag[] = "--voca-bench-child";
 // and waits for it.
 ChildReport RunChild(const std::string& mode, const std::vector<std::string>& args);
 
-// Runs this binary as `kChildFlag mode` on a new 25 x 80 pty (TERM
-// xterm-256color), serving its requests (see ChildLink) and counting every
-// byte it sends to the terminal.
-ChildReport RunOnPty(const std::string& mode, const std::vector<std::string>& args = {});
+// The terminal of a pty run: its type, and the rate at which the parent
+// reads what the child sends (0: as fast as it comes), as a serial line of
+// that many bytes a second would take it.
+struct PtyOptions {
+  std::string term = "xterm-256color";
+  long bytes_per_second = 0;
+};
+
+// Runs this binary as `kChildFlag mode` on a new 25 x 80 pty, serving its
+// requests (see ChildLink) and counting every byte it sends to the terminal.
+ChildReport RunOnPty(const std::string& mode, const std::vector<std::string>& args = {},
+                     const PtyOptions& options = {});
 
 // The child's side of a pty run: requests to the parent over a pipe.
 class ChildLink {

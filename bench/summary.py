@@ -55,6 +55,15 @@ def main():
     for variant in ("0/0", "65536/0", "0/1", "65536/1"):
         ratio("BM_Seek", "BM_SqliteSeek/" + variant, 1 / 4)
     ratio("BM_Seek", "BM_SeekPreadFloor")
+    # The title on a slow link: the whole title at 115,200 baud within 10 %
+    # of its time unthrottled, and at most 450 bytes a step (median).
+    ratio("BM_TitleRun/115200", "BM_TitleRun/0", 1.10)
+    for term in ("tmux", "xterm"):
+        run = runs.get("BM_TitleBytes/" + term)
+        if run and "median_bytes_per_step" in run:
+            median = run["median_bytes_per_step"]
+            print(f"  title on {term}: median {median:.0f} bytes a step "
+                  f"(goal <= 450: {'met' if median <= 450 else 'missed'})")
 
 
 if __name__ == "__main__":

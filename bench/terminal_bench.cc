@@ -71,6 +71,42 @@ BENCHMARK(BM_QuizWaitProcessorTime)
 void BM_TitleStepBytes(benchmark::State& state) { RunPtyBenchmark(state, "title-step"); }
 BENCHMARK(BM_TitleStepBytes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
+// Manual time: the mean time of a step; the counters are the bytes of the
+// 240 steps of the whole title, on the terminal type named.
+void BM_TitleBytes(benchmark::State& state, const char* term) {
+  ChildReport report;
+  for (auto _ : state) {
+    report = RunOnPty("title-bytes", {}, PtyOptions{term, 0});
+    if (!report.ok) return state.SkipWithError(report.error.c_str());
+    state.SetIterationTime(report.values["seconds"]);
+  }
+  for (const auto& [key, value] : report.values) {
+    if (key != "seconds") state.counters[key] = value;
+  }
+}
+BENCHMARK_CAPTURE(BM_TitleBytes, tmux, "tmux-256color")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TitleBytes, xterm, "xterm-256color")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Manual time: the whole title, from its start until the terminal has taken
+// its last byte, read as fast as it comes (/0) or at the 11,520 bytes a
+// second of a 115,200-baud line (/115200).
+void BM_TitleRun(benchmark::State& state) {
+  const long baud = state.range(0);
+  ChildReport report;
+  for (auto _ : state) {
+    report = RunOnPty("title-time", {}, PtyOptions{"xterm-256color", baud / 10});
+    if (!report.ok) return state.SkipWithError(report.error.c_str());
+    state.SetIterationTime(report.values["seconds"]);
+  }
+  for (const auto& [key, value] : report.values) {
+    if (key != "seconds") state.counters[key] = value;
+  }
+}
+BENCHMARK(BM_TitleRun)->Arg(0)->Arg(115200)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->Repetitions(3);
+
 // Manual time: the mean time from taking an "Adelantar" key to waiting for
 // the next, the new card sent.
 void BM_MainKeyBytes(benchmark::State& state) {
@@ -107,6 +143,7 @@ class ScriptedKeys final : public Backend {
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override {
     real_.Present(cells, cursor, border);
   }
+  void Erase() override { real_.Erase(); }
   int PollKey() override { return real_.PollKey(); }
   int WaitKey(std::chrono::nanoseconds* waited) override {
     const auto now = Clock::now();
@@ -148,6 +185,65 @@ template <class T>
 double Mean(const std::vector<T>& values) {
   return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
 }
+
+template <class T>
+double Median(std::vector<T> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// The real terminal under the title, noting the bytes the terminal has
+// received at each step's keyboard poll (the frame of the step before is
+// out by then) and at the first pause after the last step.
+class StepMeter final : public Backend {
+ public:
+  StepMeter(Backend& real, ChildLink& link) : real_(real), link_(link) {}
+
+  void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override {
+    real_.Present(cells, cursor, border);
+  }
+  void Erase() override { real_.Erase(); }
+  int PollKey() override {
+    Mark();
+    ++polls_;
+    return real_.PollKey();
+  }
+  int WaitKey(std::chrono::nanoseconds* waited) override { return real_.WaitKey(waited); }
+  void Pause(long iterations) override {
+    if (polls_ == kTitleSteps && !closed_) {
+      Mark();
+      closed_ = true;
+    }
+    real_.Pause(iterations);
+  }
+  void WaitRefresh() override { real_.WaitRefresh(); }
+  void Tone(double hertz, double ticks) override { real_.Tone(hertz, ticks); }
+  bool IsColour() const override { return real_.IsColour(); }
+
+  long first_screen() const { return first_screen_; }
+  const std::vector<long>& steps() const { return steps_; }
+
+ private:
+  static constexpr int kTitleSteps = 240;
+  void Mark() {
+    const long total = link_.Sync();
+    if (polls_ == 0) {
+      first_screen_ = total;
+    } else {
+      steps_.push_back(total - last_);
+    }
+    last_ = total;
+  }
+
+  Backend& real_;
+  ChildLink& link_;
+  int polls_ = 0;
+  bool closed_ = false;
+  long first_screen_ = 0, last_ = 0;
+  std::vector<long> steps_;
+};
 
 }  // namespace
 
@@ -220,6 +316,54 @@ int TitleStepChild(ChildLink& link) {
                {"first_screen_bytes", static_cast<double>(first_screen)},
                {"bytes_per_step", Mean(bytes)},
                {"max_bytes_per_step", static_cast<double>(*std::max_element(bytes.begin(), bytes.end()))}});
+  return 0;
+}
+
+int TitleBytesChild(ChildLink& link) {
+  std::unique_ptr<TerminalBackend> terminal = OpenTerminal(link);
+  if (!terminal) return 1;
+  StepMeter meter(*terminal, link);
+  Console con(meter);
+  const auto start = Clock::now();
+  MARLIN(con);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  terminal->Restore({});
+  const std::vector<long>& steps = meter.steps();
+  if (steps.empty()) {
+    link.Fail("no steps counted");
+    return 1;
+  }
+  auto pass = [&](int q) {
+    return std::vector<long>(steps.begin() + std::min<size_t>(steps.size(), (q - 1) * 80),
+                             steps.begin() + std::min<size_t>(steps.size(), q * 80));
+  };
+  link.Result({{"seconds", seconds / static_cast<double>(steps.size())},
+               {"steps", static_cast<double>(steps.size())},
+               {"first_screen_bytes", static_cast<double>(meter.first_screen())},
+               {"median_bytes_per_step", Median(steps)},
+               {"mean_bytes_per_step", Mean(steps)},
+               {"max_bytes_per_step", static_cast<double>(*std::max_element(steps.begin(), steps.end()))},
+               {"pass1_median", Median(pass(1))},
+               {"pass2_median", Median(pass(2))},
+               {"pass3_median", Median(pass(3))},
+               {"title_bytes", static_cast<double>(std::accumulate(steps.begin(), steps.end(), 0L))}});
+  return 0;
+}
+
+int TitleTimeChild(ChildLink& link) {
+  std::unique_ptr<TerminalBackend> terminal = OpenTerminal(link);
+  if (!terminal) return 1;
+  Console con(*terminal);
+  const auto start = Clock::now();
+  MARLIN(con);
+  const auto returned = Clock::now();
+  const long bytes = link.Sync();
+  // The parent answers once the terminal has been quiet for its quiet time.
+  const auto drained = Clock::now() - std::chrono::milliseconds(kQuietMs);
+  terminal->Restore({});
+  link.Result({{"seconds", std::chrono::duration<double>(drained - start).count()},
+               {"title_returned_s", std::chrono::duration<double>(returned - start).count()},
+               {"bytes", static_cast<double>(bytes)}});
   return 0;
 }
 

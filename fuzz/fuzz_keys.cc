@@ -1,7 +1,6 @@
-// The terminal's key decoder over arbitrary input events.  Each event takes
-// one byte that tells its kind, then its value: a character of one byte
-// (mostly ASCII, where the sequences are) or of four, a library key code of
-// two bytes, or an idle.
+// The terminal's key decoder over arbitrary input.  Each event takes one
+// byte that tells its kind, then its value: a byte as read from the
+// terminal, or the input going quiet.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -37,38 +36,28 @@ bool IsKeyCode(int key) { return (key >= 1 && key <= 255) || (key >= kUp && key 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace voca;
   Reader in(data, size);
-  KeyDecoder decoder;
-  // Codes bound at run time, as the backend binds the extended key names.
-  const auto names = ExtendedKeyNames();
-  for (size_t i = 0; i < names.size(); ++i) decoder.Bind(01000 + static_cast<int>(i), names[i].key);
+  KeyDecoder decoder((size % 2) == 0 ? InputCharset::Utf8() : InputCharset::Latin1());
+  // Sequences bound from a terminal description.
+  decoder.BindSequence("\x1b[6;5~", kCtrlPgDn);
+  decoder.BindSequence("\x1bOH", kHome);
 
   std::vector<int> keys;
   while (!in.Empty()) {
     const uint8_t kind = static_cast<uint8_t>(in.Take(1));
-    InputEvent event;
-    switch (kind % 4) {
-      case 0:
-        event = CharEvent(static_cast<int32_t>(in.Take(1)));
-        break;
-      case 1:
-        event = CharEvent(static_cast<int32_t>(in.Take(4)));
-        break;
-      case 2:
-        event = CodeEvent(static_cast<int32_t>(in.Take(2)));
-        break;
-      default:
-        event = IdleEvent();
-        break;
-    }
     const size_t before = keys.size();
-    decoder.Feed(event, &keys);
+    const bool idle = kind % 4 == 3;
+    if (idle) {
+      decoder.FeedIdle(&keys);
+    } else {
+      decoder.Feed(static_cast<uint8_t>(in.Take(1)), &keys);
+    }
     VOCA_FUZZ_CHECK(keys.size() - before <= 2);
     for (size_t i = before; i < keys.size(); ++i) {
       VOCA_FUZZ_CHECK(IsKeyCode(keys[i]));
       VOCA_FUZZ_CHECK(KeyName(keys[i])[0] != '?');
     }
-    // An idle ends whatever sequence was open: a lone Esc is Esc.
-    if (event.kind == InputEvent::Kind::kIdle) VOCA_FUZZ_CHECK(!decoder.Pending());
+    // A pause ends whatever sequence was open: a lone Esc is Esc.
+    if (idle) VOCA_FUZZ_CHECK(!decoder.Pending());
   }
 
   // The sequence tables on their own, over the same bytes.

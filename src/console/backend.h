@@ -24,6 +24,10 @@ class Backend {
   // last call; a call with nothing changed sends nothing.
   virtual void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) = 0;
 
+  // The console was cleared: the next Present makes the display erase all of
+  // itself too, so nothing of an earlier screen stays.
+  virtual void Erase() {}
+
   // Takes the next waiting key without waiting; 0 when none is waiting.
   virtual int PollKey() = 0;
 

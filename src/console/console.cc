@@ -24,6 +24,7 @@ Console::Console(Backend& backend) : backend_(backend) {}
 
 void Console::Clear() {
   cells_.Fill(Cell{' ', colours_.standard});
+  backend_.Erase();
   cursor_.row = 0;
   cursor_.col = 0;
 }
@@ -149,7 +150,7 @@ void Console::Present() { backend_.Present(cells_, cursor_, colours_.border); }
 void Console::EndProgram(int exit_code) {
   std::vector<std::string> lines;
   for (int row = 0; row < cursor_.row; ++row) lines.push_back(TrimRight(cells_.RowText(row)));
-  throw ProgramEnd{exit_code, std::move(lines)};
+  throw ProgramEnd{exit_code, std::move(lines), true};
 }
 
 void Console::EndProgramWith(int exit_code, std::vector<std::string> lines) {

@@ -26,10 +26,13 @@ struct MenuPrompt {
 };
 
 // Thrown to end the program; main() catches it, restores the terminal and
-// leaves `closing_text` (UTF-8 lines) on the normal screen.
+// leaves `closing_text` (UTF-8 lines) on the normal screen: on a screen
+// cleared first when `clear_screen` (the exit screen), else below what the
+// terminal showed before the program (the failure reports).
 struct ProgramEnd {
   int exit_code = 0;
   std::vector<std::string> closing_text;
+  bool clear_screen = false;
 };
 
 class Console {
@@ -116,7 +119,8 @@ class Console {
   void Present();
 
   // Ends the program.  The closing text is the screen's rows above the
-  // cursor, trailing blanks removed (the exit screen leaves its lines there).
+  // cursor, trailing blanks removed, shown on a cleared screen (the exit
+  // screen leaves its lines there).
   [[noreturn]] void EndProgram(int exit_code);
   // Ends the program leaving `lines` (UTF-8) as the closing text.
   [[noreturn]] void EndProgramWith(int exit_code, std::vector<std::string> lines);

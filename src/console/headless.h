@@ -37,6 +37,7 @@ class HeadlessBackend : public Backend {
   void BlindPolls(long n) { blind_polls_ = n; }
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override;
+  void Erase() override { ++erases; }
   int PollKey() override;
   int WaitKey(std::chrono::nanoseconds* waited) override;
   void Pause(long iterations) override;
@@ -54,6 +55,7 @@ class HeadlessBackend : public Backend {
   long pause_iterations = 0;
   long refresh_waits = 0;
   long presents = 0;
+  long erases = 0;
   long polls = 0;
   std::vector<RecordedTone> tones;
   std::vector<long> pause_log;  // iterations of each Pause call, in order

@@ -1,7 +1,5 @@
 #include "console/key_decoder.h"
 
-#include <curses.h>
-
 #include <cstdio>
 
 #include "console/cp437.h"
@@ -17,22 +15,21 @@ struct CodeKeyPair {
 
 // The library's own codes.  The keypad's corner keys (A1, A3, C1, C3) and the
 // Find / Select keys that some terminals send for Home / End count as those.
-constexpr CodeKeyPair kStandardCodes[] = {
-    {KEY_UP, kUp},       {KEY_DOWN, kDown},       {KEY_LEFT, kLeft},
-    {KEY_RIGHT, kRight}, {KEY_HOME, kHome},       {KEY_END, kEnd},
-    {KEY_PPAGE, kPgUp},  {KEY_NPAGE, kPgDn},      {KEY_IC, kIns},
-    {KEY_DC, kDel},      {KEY_BTAB, kShiftTab},   {KEY_ENTER, kEnter},
-    {KEY_BACKSPACE, kBackspace},
-    {KEY_A1, kHome},     {KEY_A3, kPgUp},         {KEY_C1, kEnd},
-    {KEY_C3, kPgDn},     {KEY_FIND, kHome},       {KEY_SELECT, kEnd},
+// Key capabilities of terminal descriptions.  The keypad's corner keys (A1,
+// A3, C1, C3) and the Find / Select keys that some terminals send for Home /
+// End count as those.
+constexpr KeyCapabilityName kCapabilityNames[] = {
+    {"kcuu1", kUp},     {"kcud1", kDown},     {"kcub1", kLeft},     {"kcuf1", kRight},
+    {"khome", kHome},   {"kend", kEnd},       {"kpp", kPgUp},       {"knp", kPgDn},
+    {"kich1", kIns},    {"kdch1", kDel},      {"kcbt", kShiftTab},  {"kent", kEnter},
+    {"ka1", kHome},     {"ka3", kPgUp},       {"kc1", kEnd},        {"kc3", kPgDn},
+    {"kfnd", kHome},    {"kslt", kEnd},
+    {"kf1", kF1},       {"kf2", kF2},         {"kf3", kF3},         {"kf4", kF4},
+    {"kf5", kF5},       {"kf6", kF6},         {"kf7", kF7},         {"kf8", kF8},
+    {"kf9", kF9},       {"kf10", kF10},       {"kf11", kF11},       {"kf12", kF12},
+    {"kPRV5", kCtrlPgUp}, {"kNXT5", kCtrlPgDn}, {"kHOM5", kCtrlHome},
+    {"kEND5", kCtrlEnd},  {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
 };
-
-constexpr ExtendedKeyName kExtendedNames[] = {
-    {"kPRV5", kCtrlPgUp}, {"kNXT5", kCtrlPgDn},  {"kHOM5", kCtrlHome},
-    {"kEND5", kCtrlEnd},  {"kLFT5", kCtrlLeft},  {"kRIT5", kCtrlRight},
-};
-
-constexpr int kFunctionKeys = 12;
 
 // ESC [ n ~ keys of the VT220 keyboard, as xterm, rxvt, the Linux console and
 // tmux send them.
@@ -60,7 +57,7 @@ constexpr CodeKeyPair kCtrlKeys[] = {
 
 constexpr int kNoModifier = 1;
 constexpr int kCtrlModifier = 5;
-constexpr size_t kMaxParams = 16;
+constexpr size_t kMaxSequence = 18;  // ESC [ and 16 parameter bytes
 
 int LetterKey(char final) {
   for (const auto& [letter, key] : kLetterKeys) {
@@ -104,9 +101,9 @@ int WithModifier(int key, int modifier) {
   return kNoKey;
 }
 
-constexpr char32_t kEscChar = 0x1B;
-constexpr bool IsCsiParameter(int32_t c) { return c >= 0x20 && c <= 0x3F; }
-constexpr bool IsSequenceFinal(int32_t c) { return c >= 0x40 && c <= 0x7E; }
+constexpr uint8_t kEscByte = 0x1B;
+constexpr bool IsCsiParameter(uint8_t c) { return c >= 0x20 && c <= 0x3F; }
+constexpr bool IsSequenceFinal(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
 
 struct NamedKey {
   int key;
@@ -125,91 +122,200 @@ constexpr NamedKey kKeyNames[] = {
 
 }  // namespace
 
-std::span<const ExtendedKeyName> ExtendedKeyNames() { return kExtendedNames; }
+std::span<const KeyCapabilityName> KeyCapabilityNames() { return kCapabilityNames; }
 
-KeyDecoder::KeyDecoder() {
-  for (const auto& [code, key] : kStandardCodes) codes_[code] = key;
-  for (int f = 1; f <= kFunctionKeys; ++f) codes_[KEY_F(f)] = kF1 + f - 1;
+InputCharset InputCharset::Latin1() {
+  InputCharset charset;
+  charset.utf8 = false;
+  for (int i = 0; i < 128; ++i) charset.high_half[i] = static_cast<char32_t>(0x80 + i);
+  return charset;
 }
 
-void KeyDecoder::Bind(int code, int key) { codes_[code] = key; }
+KeyDecoder::KeyDecoder(InputCharset charset) : charset_(charset) {}
 
-int KeyDecoder::CodeKey(int code) const {
-  auto it = codes_.find(code);
-  return it == codes_.end() ? kNoKey : it->second;
+void KeyDecoder::BindSequence(std::string_view bytes, int key) {
+  if (bytes.size() >= 2 && bytes[0] == kEscByte) bound_[std::string(bytes)] = key;
 }
 
-void KeyDecoder::FeedGround(const InputEvent& event, std::vector<int>* keys) {
-  switch (event.kind) {
-    case InputEvent::Kind::kChar:
-      if (static_cast<char32_t>(event.value) == kEscChar) {
-        state_ = State::kEscape;
-      } else if (int key = CharKey(static_cast<char32_t>(event.value)); key != kNoKey) {
-        keys->push_back(key);
-      }
-      break;
-    case InputEvent::Kind::kCode:
-      if (int key = CodeKey(event.value); key != kNoKey) keys->push_back(key);
-      break;
-    case InputEvent::Kind::kIdle:
-      break;
+void KeyDecoder::EmitChar(char32_t cp, std::vector<int>* keys) {
+  const bool alt = alt_;
+  alt_ = false;
+  if (alt) return;  // Alt with a character: no screen has such a key
+  if (int key = CharKey(cp); key != kNoKey) keys->push_back(key);
+}
+
+// A sequence that the terminal's description names gives the key it names.
+bool KeyDecoder::EmitBound(std::vector<int>* keys) {
+  auto it = bound_.find(sequence_);
+  if (it == bound_.end()) return false;
+  EmitKey(it->second, keys);
+  return true;
+}
+
+void KeyDecoder::EmitKey(int key, std::vector<int>* keys) {
+  const bool alt = alt_;
+  alt_ = false;
+  if (!alt && key != kNoKey) keys->push_back(key);
+}
+
+void KeyDecoder::FeedUtf8(uint8_t byte, std::vector<int>* keys) {
+  if (utf8_needed_ > 0) {
+    if (byte >= utf8_low_ && byte <= utf8_high_) {
+      utf8_value_ = (utf8_value_ << 6) | (byte & 0x3F);
+      utf8_low_ = 0x80;
+      utf8_high_ = 0xBF;
+      if (--utf8_needed_ == 0) EmitChar(utf8_value_, keys);
+      return;
+    }
+    // The character was cut short: it is lost, the byte is read afresh.
+    utf8_needed_ = 0;
+    alt_ = false;
+    FeedGround(byte, keys);
+    return;
+  }
+  // A lead byte, with the range its first continuation byte must fall in so
+  // that no character is encoded overlong, as a surrogate or past U+10FFFF.
+  utf8_low_ = 0x80;
+  utf8_high_ = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8_needed_ = 1;
+    utf8_value_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8_needed_ = 2;
+    utf8_value_ = byte & 0x0F;
+    if (byte == 0xE0) utf8_low_ = 0xA0;
+    if (byte == 0xED) utf8_high_ = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8_needed_ = 3;
+    utf8_value_ = byte & 0x07;
+    if (byte == 0xF0) utf8_low_ = 0x90;
+    if (byte == 0xF4) utf8_high_ = 0x8F;
+  } else {
+    alt_ = false;  // a stray byte: one ignored key
   }
 }
 
-void KeyDecoder::Feed(const InputEvent& event, std::vector<int>* keys) {
-  const bool is_char = event.kind == InputEvent::Kind::kChar;
-  const bool is_idle = event.kind == InputEvent::Kind::kIdle;
+void KeyDecoder::FeedGround(uint8_t byte, std::vector<int>* keys) {
+  if (byte == kEscByte) {
+    state_ = State::kEscape;
+    sequence_.assign(1, static_cast<char>(byte));
+    alt_ = false;
+    return;
+  }
+  if (byte < 0x80 && utf8_needed_ == 0) {
+    EmitChar(byte, keys);
+    return;
+  }
+  if (charset_.utf8) {
+    FeedUtf8(byte, keys);
+    return;
+  }
+  EmitChar(charset_.high_half[byte - 0x80], keys);
+}
+
+void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
   switch (state_) {
     case State::kGround:
-      FeedGround(event, keys);
+      if (utf8_needed_ > 0) {
+        FeedUtf8(byte, keys);
+      } else {
+        FeedGround(byte, keys);
+      }
       return;
     case State::kEscape:
-      if (is_char && event.value == '[') {
+      sequence_ += static_cast<char>(byte);
+      sequence_valid_ = true;
+      if (byte == '[') {
         state_ = State::kCsi;
-        params_.clear();
-        params_valid_ = true;
         return;
       }
-      if (is_char && event.value == 'O') {
+      if (byte == 'O') {
         state_ = State::kSs3;
         return;
       }
-      // Esc itself; whatever came with it is a key of its own (a second Esc
-      // starts over), so a script that types Esc and a letter gets both.
-      keys->push_back(kEsc);
+      if (byte == kEscByte) {
+        // Alt with Esc, or with a key whose sequence begins here (some
+        // terminals send Alt+Up as ESC ESC [ A): it gives nothing.
+        sequence_.assign(1, static_cast<char>(byte));
+        alt_ = true;
+        return;
+      }
       state_ = State::kGround;
-      FeedGround(event, keys);
+      // Alt with the character that follows: it gives nothing, however many
+      // bytes the character takes.
+      alt_ = true;
+      FeedGround(byte, keys);
       return;
     case State::kCsi:
-      if (is_char && IsCsiParameter(event.value)) {
-        if (params_.size() == kMaxParams) params_valid_ = false;
-        if (params_valid_) params_ += static_cast<char>(event.value);
+      if (IsCsiParameter(byte)) {
+        if (sequence_.size() >= kMaxSequence) sequence_valid_ = false;
+        if (sequence_valid_) sequence_ += static_cast<char>(byte);
+        return;
+      }
+      if (byte == '[' && sequence_ == "\x1b[") {
+        // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+        sequence_ += '[';
+        state_ = State::kLinuxFunction;
         return;
       }
       state_ = State::kGround;
-      if (is_char && IsSequenceFinal(event.value)) {
-        int key = params_valid_ ? CsiKey(params_, static_cast<char>(event.value)) : kNoKey;
-        if (key != kNoKey) keys->push_back(key);
+      if (IsSequenceFinal(byte)) {
+        if (!sequence_valid_) {
+          alt_ = false;
+          return;
+        }
+        sequence_ += static_cast<char>(byte);
+        if (EmitBound(keys)) return;
+        const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
+        EmitKey(CsiKey(params, static_cast<char>(byte)), keys);
         return;
       }
-      // An idle cut the sequence short: nothing of it becomes a key.
-      if (!is_idle) FeedGround(event, keys);
+      // A control byte cuts the sequence short and counts on its own.
+      FeedGround(byte, keys);
       return;
     case State::kSs3:
       state_ = State::kGround;
-      if (is_char && IsSequenceFinal(event.value)) {
-        if (int key = Ss3Key(static_cast<char>(event.value)); key != kNoKey) keys->push_back(key);
+      if (IsSequenceFinal(byte)) {
+        sequence_ += static_cast<char>(byte);
+        if (EmitBound(keys)) return;
+        EmitKey(Ss3Key(static_cast<char>(byte)), keys);
         return;
       }
-      if (!is_idle) FeedGround(event, keys);
+      FeedGround(byte, keys);
+      return;
+    case State::kLinuxFunction:
+      state_ = State::kGround;
+      if (IsSequenceFinal(byte)) {
+        sequence_ += static_cast<char>(byte);
+        if (EmitBound(keys)) return;
+        EmitKey(byte >= 'A' && byte <= 'E' ? kF1 + (byte - 'A') : kNoKey, keys);
+        return;
+      }
+      FeedGround(byte, keys);
       return;
   }
 }
 
-std::vector<int> DecodeEvents(KeyDecoder& decoder, std::span<const InputEvent> events) {
+void KeyDecoder::FeedIdle(std::vector<int>* keys) {
+  if (state_ == State::kEscape) EmitKey(kEsc, keys);
+  // A cut sequence or character gives nothing.
+  state_ = State::kGround;
+  utf8_needed_ = 0;
+  alt_ = false;
+}
+
+std::vector<int> DecodeChunks(KeyDecoder& decoder, std::span<const std::string_view> chunks) {
   std::vector<int> keys;
-  for (const auto& event : events) decoder.Feed(event, &keys);
+  for (std::string_view chunk : chunks) {
+    for (char c : chunk) decoder.Feed(static_cast<uint8_t>(c), &keys);
+    decoder.FeedIdle(&keys);
+  }
   return keys;
+}
+
+std::vector<int> DecodeBytes(KeyDecoder& decoder, std::string_view bytes) {
+  const std::string_view chunks[] = {bytes};
+  return DecodeChunks(decoder, chunks);
 }
 
 int CsiKey(std::string_view params, char final) {

@@ -1,70 +1,83 @@
-// Turns what the terminal library reads (characters and key codes) into the
-// console's key codes.  Pure: no terminal, no clock; the terminal backend
-// feeds it and the tests drive it with tables of events.
+// Turns the bytes that a terminal sends for keys into the console's key
+// codes.  Pure: no terminal, no clock; the terminal backend feeds it what it
+// reads and tells it when the input has gone quiet, and the tests drive it
+// with tables of byte strings.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace voca {
 
-// One thing read from the keyboard.
-struct InputEvent {
-  enum class Kind : uint8_t {
-    kChar,  // a character: `value` is its Unicode code point
-    kCode,  // a function key decoded by the terminal library: `value` is its code
-    kIdle,  // nothing more is waiting to be read right now
-  };
-  Kind kind = Kind::kIdle;
-  int32_t value = 0;
-  friend bool operator==(const InputEvent&, const InputEvent&) = default;
-};
-
-constexpr InputEvent CharEvent(int32_t cp) { return {InputEvent::Kind::kChar, cp}; }
-constexpr InputEvent CodeEvent(int32_t code) { return {InputEvent::Kind::kCode, code}; }
-constexpr InputEvent IdleEvent() { return {InputEvent::Kind::kIdle, 0}; }
-
-// The modified keys that terminals describe by extended capability names; the
-// backend looks each name up in the terminal's description and binds the
-// code the library gives it.
-struct ExtendedKeyName {
+// The modified keys and the plain ones that terminals describe by capability
+// name; the backend looks each name up in the terminal's description and
+// binds the sequence it finds there.
+struct KeyCapabilityName {
   const char* name;
   int key;
 };
-std::span<const ExtendedKeyName> ExtendedKeyNames();
+std::span<const KeyCapabilityName> KeyCapabilityNames();
+
+// How the bytes at and above 0x80 are read: as UTF-8, or each as one
+// character of an 8-bit character set (by its Unicode code point; 0 for a
+// byte that is no character there).
+struct InputCharset {
+  bool utf8 = true;
+  std::array<char32_t, 128> high_half{};  // for bytes 0x80..0xFF when !utf8
+
+  static InputCharset Utf8() { return {}; }
+  // ISO-8859-1: every byte is the code point of its own value.
+  static InputCharset Latin1();
+};
 
 class KeyDecoder {
  public:
-  // A decoder knowing the terminal library's standard key codes.
-  KeyDecoder();
+  explicit KeyDecoder(InputCharset charset = InputCharset::Utf8());
 
-  // Makes the library key code `code` (found at run time) give `key`.
-  void Bind(int code, int key);
+  // Makes the escape sequence `bytes` (ESC first) give `key`, before the
+  // sequences known without a terminal description.
+  void BindSequence(std::string_view bytes, int key);
 
-  // Feeds one event and appends the keys it completes (none, one or two) to
-  // *keys.  A lone Esc is told from the start of a sequence the library did
-  // not know by what follows it at once: an idle event means Esc was pressed;
-  // "[" or "O" start a sequence, read whole.  The usual sequences of PC-style
-  // keys (VT220 and xterm forms, Ctrl as modifier 5) give their keys, so a
-  // terminal whose description lacks them still works; others give none.
-  void Feed(const InputEvent& event, std::vector<int>* keys);
+  // Feeds one byte and appends the key it completes, if any, to *keys.
+  //  - ESC followed by a character before the input goes quiet is one Alt
+  //    key, which gives nothing (no screen has one); ESC [ and ESC O start a
+  //    sequence, read whole; the usual sequences of PC-style keys (VT220,
+  //    xterm and Linux console forms, Ctrl as modifier 5) give their keys,
+  //    others give none.
+  //  - A byte that neither begins nor continues a valid UTF-8 character is
+  //    dropped, together with the unfinished character before it: at most
+  //    one key is lost and the byte after it is read afresh.
+  void Feed(uint8_t byte, std::vector<int>* keys);
 
-  // True while an Esc or an unknown sequence waits for what follows it.
-  bool Pending() const { return state_ != State::kGround; }
+  // The input has gone quiet (nothing came within the escape delay): a lone
+  // Esc is Esc; an unfinished sequence or character gives nothing.
+  void FeedIdle(std::vector<int>* keys);
+
+  // True while an Esc, a sequence or a character waits for what follows it.
+  bool Pending() const { return state_ != State::kGround || utf8_needed_ > 0; }
 
  private:
-  enum class State : uint8_t { kGround, kEscape, kCsi, kSs3 };
-  void FeedGround(const InputEvent& event, std::vector<int>* keys);
-  int CodeKey(int code) const;
+  enum class State : uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFunction };
+  void FeedGround(uint8_t byte, std::vector<int>* keys);
+  void FeedUtf8(uint8_t byte, std::vector<int>* keys);
+  void EmitChar(char32_t cp, std::vector<int>* keys);
+  bool EmitBound(std::vector<int>* keys);
+  void EmitKey(int key, std::vector<int>* keys);
 
-  std::unordered_map<int, int> codes_;
+  InputCharset charset_;
+  std::map<std::string, int, std::less<>> bound_;
   State state_ = State::kGround;
-  std::string params_;  // of the sequence being read; cut short when too long
-  bool params_valid_ = true;
+  std::string sequence_;  // the escape sequence read so far, ESC first
+  bool sequence_valid_ = true;
+  bool alt_ = false;  // the key being read came with Alt
+  int utf8_needed_ = 0;  // continuation bytes still to come
+  char32_t utf8_value_ = 0;
+  uint8_t utf8_low_ = 0x80, utf8_high_ = 0xBF;  // range of the next byte
 };
 
 // The key of the sequence ESC [ `params` `final` (kNoKey when none).
@@ -72,8 +85,11 @@ int CsiKey(std::string_view params, char final);
 // The key of the sequence ESC O `final` (kNoKey when none).
 int Ss3Key(char final);
 
-// Runs `decoder` over `events` in order and returns the keys they give.
-std::vector<int> DecodeEvents(KeyDecoder& decoder, std::span<const InputEvent> events);
+// Runs `decoder` over `chunks` in order, as reads that each end with the
+// input going quiet, and returns the keys they give.
+std::vector<int> DecodeChunks(KeyDecoder& decoder, std::span<const std::string_view> chunks);
+// The same for one read.
+std::vector<int> DecodeBytes(KeyDecoder& decoder, std::string_view bytes);
 
 // The key a character gives: control characters keep their codes (line feed
 // and carriage return give Enter, delete gives Backspace), printable

@@ -3,23 +3,26 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <cwchar>
 #include <thread>
-#include <utility>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/screen_writer.h"
 #include "console/speaker.h"
+#include "console/terminal_caps.h"
 #include "console/terminal_restore.h"
-#include "console/terminal_style.h"
 
 namespace voca {
 namespace {
@@ -28,263 +31,183 @@ namespace {
 // program's pauses were written for.
 constexpr std::chrono::microseconds kPauseIterationTime{300};
 
-// How long a lone Esc waits for the rest of a key sequence.
-constexpr int kEscDelayMs = 25;
+// A lone Esc is told from the start of a sequence, or from Alt and a key, by
+// this pause after it.
+constexpr std::chrono::milliseconds kEscDelay{25};
 
 // The display's refresh rate, for the waits for its retrace.
 constexpr int kRefreshHertz = 70;
+
+constexpr size_t kReadChunk = 4096;
 
 using Clock = std::chrono::steady_clock;
 
 // Shown on a terminal too small for the screen (code page 437).
 constexpr char kTooSmallMessage[] = "Agrande la ventana a 80x25 como m\xA1nimo";
 
-// A terminal capability by name, or empty when the terminal has none.
-std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return StripPadding(value);
-}
-
-// What gives the terminal back without the library: plain colours, the
-// cursor shown, bottom-left, the keypad and the normal screen as before.
-std::string ResetBytes(int rows) {
-  std::string bytes = Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
-  const char* cup = tigetstr("cup");
-  if (cup != nullptr && cup != reinterpret_cast<const char*>(-1)) {
-    const char* moved = tiparm(cup, rows - 1, 0);
-    if (moved != nullptr) bytes += StripPadding(moved);
-  }
-  return bytes + Capability("rmcup");
-}
-
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// The glyphs go out as UTF-8 whatever the user's locale says; only the
-// character type is changed, so numbers and texts keep the C conventions.
-void UseUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+// An 8-bit terminal's keys: the locale's characters, or ISO-8859-1 where the
+// locale is plain ASCII (a terminal there sends Latin-1 for its letters).
+InputCharset LocaleInputCharset() {
+  if (LocaleIsUtf8()) return InputCharset::Utf8();
+  InputCharset charset = InputCharset::Latin1();
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const wint_t wc = btowc(b);
+    if (wc != WEOF) charset.high_half[b - 0x80] = static_cast<char32_t>(wc);
+  }
+  return charset;
 }
 
-class CursesTerminal final : public TerminalBackend {
+GlyphSet LocaleGlyphs(const TerminalCaps& caps) {
+  if (LocaleIsUtf8()) return GlyphSet::Utf8();
+  const std::string acsc = caps.smacs.empty() ? std::string() : caps.acsc;
+  return GlyphSet::EightBit([](char32_t cp) { return wctob(static_cast<wint_t>(cp)); }, acsc);
+}
+
+// What gives the terminal back: a frame cut short ended, plain colours, the
+// normal character set, the cursor shown at the bottom left, the keypad and
+// the normal screen as before.
+std::string ResetBytes(const TerminalCaps& caps, int lines) {
+  return std::string(kSyncEnd) + caps.sgr0 + caps.rmacs + caps.cnorm + caps.rmkx +
+         Param(caps.cup, lines - 1, 0) + caps.rmcup;
+}
+
+// Keys as they are typed: no echo, no line editing, no signals or flow
+// control from Ctrl-C, Ctrl-Z, Ctrl-\ and Ctrl-S (they are keys), Enter as
+// carriage return, all eight bits.
+termios RawMode(termios mode) {
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cflag |= CS8;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // Another program made the terminal non-blocking: wait until it takes more.
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, -1);
+      continue;
+    }
+    if (n <= 0) return;  // the terminal has gone; the next read ends the program
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+class Tty final : public TerminalBackend {
  public:
-  CursesTerminal(SCREEN* screen, const termios& saved_mode);
-  ~CursesTerminal() override;
+  Tty(TerminalCaps caps, const termios& saved_mode, int resize_fd);
+  ~Tty() override;
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override;
-  int PollKey() override;
+  void Erase() override { writer_.Erase(); }
+  int PollKey() override { return NextKey(false); }
   int WaitKey(std::chrono::nanoseconds* waited) override;
   void Pause(long iterations) override;
   void WaitRefresh() override;
   void Tone(double hertz, double ticks) override;
   bool IsColour() const override { return kind_ != DisplayKind::kMonochrome; }
-  void Restore(const std::vector<std::string>& closing_text) override;
+  void Restore(const std::vector<std::string>& closing_text, bool clear_screen) override;
 
  private:
-  void BindExtendedKeys();
+  void BindKeys();
   int NextKey(bool block);
-  bool ReadEvent(bool block, InputEvent* event);
-  void WaitForInputOrHangup();
+  bool WaitInput(int timeout_ms);
+  void ReadInput();
   void OnResize();
-  void ShowTooSmall();
-  void Paint(bool full);
-  void PutCell(int row, int col, const Cell& cell);
-  void PaintBorder(uint8_t border);
-  void PutBlank(int row, int col, const TextStyle& style);
-  void SetCursorVisible(bool visible);
-  short PairFor(const TextStyle& style);
-  attr_t AttrsFor(const TextStyle& style) const;
+  void Show();
 
-  SCREEN* screen_;
-  DisplayKind kind_ = DisplayKind::kMonochrome;
+  TerminalCaps caps_;
+  termios saved_mode_;
+  int resize_fd_;
+  DisplayKind kind_;
+  ScreenWriter writer_;
   KeyDecoder decoder_;
   std::vector<int> keys_;  // decoded, not yet taken
+  Clock::time_point pending_since_;
   std::unique_ptr<Speaker> speaker_;
-  std::map<std::pair<int, int>, short> pairs_;
-  short next_pair_ = 1;
   Clock::time_point refresh_origin_ = Clock::now();
 
-  // What the program last asked to show, and whether the terminal shows it.
+  // What the program last asked to show.
   CellBuffer wanted_;
   CursorState wanted_cursor_;
   uint8_t wanted_border_ = 0;
-  bool shown_ = false;  // the terminal shows `wanted_` (false: paint all)
-  bool too_small_ = false;
-  int cursor_visible_ = -1;  // as last set on the terminal; -1 unknown
   bool restored_ = false;
 };
 
-CursesTerminal::CursesTerminal(SCREEN* screen, const termios& saved_mode)
-    : screen_(screen) {
-  // The number of colours is known once colour is started.
-  if (has_colors()) start_color();
-  kind_ = DisplayKindFor(has_colors(), COLORS);
-  raw();  // Ctrl-C, Ctrl-S, Ctrl-Z, Ctrl-\ are keys, not signals or flow control
-  noecho();
-  nonl();  // Enter reads as carriage return
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  set_escdelay(kEscDelayMs);
-  BindExtendedKeys();
-  ArmEmergencyRestore(STDIN_FILENO, STDOUT_FILENO, saved_mode, ResetBytes(LINES));
+Tty::Tty(TerminalCaps caps, const termios& saved_mode, int resize_fd)
+    : caps_(std::move(caps)),
+      saved_mode_(saved_mode),
+      resize_fd_(resize_fd),
+      kind_(DisplayKindFor(caps_.colours > 0, caps_.colours, caps_.direct)),
+      writer_(caps_, LocaleGlyphs(caps_), kind_),
+      decoder_(LocaleInputCharset()) {
+  BindKeys();
+  const termios raw = RawMode(saved_mode_);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  WriteAll(STDOUT_FILENO, caps_.smcup + caps_.smkx + caps_.enacs);
   speaker_ = OpenSpeaker(STDOUT_FILENO);
   OnResize();
 }
 
-CursesTerminal::~CursesTerminal() {
-  Restore({});
-  delscreen(screen_);
+Tty::~Tty() {
+  Restore({}, false);
+  if (resize_fd_ >= 0) close(resize_fd_);
 }
 
-// The modified keys have no fixed codes: the library gives each capability
-// of the terminal's description a code when it loads it.
-void CursesTerminal::BindExtendedKeys() {
-  for (const auto& [name, key] : ExtendedKeyNames()) {
+void Tty::BindKeys() {
+  for (const auto& [name, key] : KeyCapabilityNames()) {
     const char* sequence = tigetstr(name);
-    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1) || *sequence == 0) continue;
-    int code = key_defined(sequence);
-    if (code == 0) {
-      // Known to the description but not yet a key: give it a free code.
-      code = KEY_MAX + 1;
-      while (char* bound = keybound(code, 0)) {
-        std::free(bound);
-        ++code;
-      }
-      if (define_key(sequence, code) != OK) continue;
-    }
-    if (code > 0) decoder_.Bind(code, key);
+    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) continue;
+    decoder_.BindSequence(sequence, key);
   }
 }
 
-void CursesTerminal::Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) {
+void Tty::Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) {
   if (restored_) return;
-  const bool border_changed = border != wanted_border_;
-  const bool changed = !shown_ || border_changed || cells != wanted_ ||
-                       cursor.row != wanted_cursor_.row || cursor.col != wanted_cursor_.col ||
-                       cursor.visible != wanted_cursor_.visible;
-  if (!changed) return;
-  if (shown_ && !too_small_) {
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kCols; ++c) {
-        if (cells.at(r, c) != wanted_.at(r, c)) PutCell(r, c, cells.at(r, c));
-      }
-    }
-    if (border_changed) PaintBorder(border);
-  }
   wanted_ = cells;
   wanted_cursor_ = cursor;
   wanted_border_ = border;
-  if (!too_small_) Paint(!shown_);
+  Show();
 }
 
-// Puts the wanted screen on the terminal: every cell and the border when
-// `full`, else only the cursor (changed cells are in place already); then one
-// update sends what differs from what the terminal shows.
-void CursesTerminal::Paint(bool full) {
-  if (full) {
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kCols; ++c) PutCell(r, c, wanted_.at(r, c));
-    }
-    PaintBorder(wanted_border_);
-  }
-  SetCursorVisible(wanted_cursor_.visible);
-  wmove(stdscr, wanted_cursor_.row, wanted_cursor_.col);
-  wnoutrefresh(stdscr);
-  doupdate();
-  shown_ = true;
+// One write a frame, so that a slow line or a terminal reading in pieces
+// gets each frame whole.
+void Tty::Show() {
+  if (writer_.TooSmall()) return;
+  const std::string frame = writer_.Frame(wanted_, wanted_cursor_, wanted_border_);
+  if (!frame.empty()) WriteAll(STDOUT_FILENO, frame);
 }
 
-void CursesTerminal::PutCell(int row, int col, const Cell& cell) {
-  TextStyle style = StyleOf(cell.attr, kind_);
-  if (style.hidden) {
-    PutBlank(row, col, style);
-    return;
-  }
-  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
-  cchar_t cc;
-  setcchar(&cc, glyph, AttrsFor(style), PairFor(style), nullptr);
-  mvwadd_wch(stdscr, row, col, &cc);
-}
-
-void CursesTerminal::PutBlank(int row, int col, const TextStyle& style) {
-  wchar_t blank[2] = {L' ', 0};
-  cchar_t cc;
-  setcchar(&cc, blank, AttrsFor(style), PairFor(style), nullptr);
-  mvwadd_wch(stdscr, row, col, &cc);
-}
-
-void CursesTerminal::PaintBorder(uint8_t border) {
-  TextStyle style = BorderStyle(border, kind_);
-  for (int r = 0; r < LINES; ++r) {
-    for (int c = r < kRows ? kCols : 0; c < COLS; ++c) PutBlank(r, c, style);
-  }
-}
-
-void CursesTerminal::SetCursorVisible(bool visible) {
-  if (cursor_visible_ == static_cast<int>(visible)) return;
-  curs_set(visible ? 1 : 0);
-  cursor_visible_ = visible;
-}
-
-// Colour pairs are made as the screen first needs them: the 16 x 8 colours
-// of the cells and the border's may be more than an 8-colour terminal has
-// pairs for; past the last pair the terminal's default colours serve.
-short CursesTerminal::PairFor(const TextStyle& style) {
-  if (style.fg < 0) return 0;
-  auto key = std::make_pair(style.fg, style.bg);
-  if (auto it = pairs_.find(key); it != pairs_.end()) return it->second;
-  if (next_pair_ >= COLOR_PAIRS) return 0;
-  short pair = next_pair_++;
-  init_pair(pair, static_cast<short>(style.fg), static_cast<short>(style.bg));
-  pairs_.emplace(key, pair);
-  return pair;
-}
-
-attr_t CursesTerminal::AttrsFor(const TextStyle& style) const {
-  attr_t attrs = A_NORMAL;
-  if (style.bold) attrs |= A_BOLD;
-  if (style.blink) attrs |= A_BLINK;
-  if (style.reverse) attrs |= A_REVERSE;
-  if (style.underline) attrs |= A_UNDERLINE;
-  return attrs;
-}
-
-// After a change of size the terminal is cleared and drawn again in full, or
+// After a change of size the terminal is erased and drawn again in full, or
 // shows the request for a larger window while it is too small.
-void CursesTerminal::OnResize() {
-  UpdateResetBytes(ResetBytes(LINES));
-  too_small_ = LINES < kRows || COLS < kCols;
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  if (too_small_) {
-    ShowTooSmall();
+void Tty::OnResize() {
+  winsize size{};
+  int lines = caps_.size_rows > 0 ? caps_.size_rows : kRows;
+  int cols = caps_.size_cols > 0 ? caps_.size_cols : kCols;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    lines = size.ws_row;
+    cols = size.ws_col;
+  }
+  UpdateResetBytes(ResetBytes(caps_, lines));
+  writer_.Resize(lines, cols);
+  if (writer_.TooSmall()) {
+    WriteAll(STDOUT_FILENO, writer_.TooSmallFrame(kTooSmallMessage));
   } else {
-    shown_ = false;
-    Paint(true);
+    Show();
   }
 }
 
-void CursesTerminal::ShowTooSmall() {
-  std::string_view message = kTooSmallMessage;
-  int width = static_cast<int>(message.size());
-  if (width > COLS) width = COLS;
-  int row = LINES / 2;
-  int col = (COLS - width) / 2;
-  for (int i = 0; i < width; ++i) PutCell(row, col + i, Cell{static_cast<uint8_t>(message[i]), 0x07});
-  SetCursorVisible(false);
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-int CursesTerminal::PollKey() { return NextKey(false); }
-
-int CursesTerminal::WaitKey(std::chrono::nanoseconds* waited) {
+int Tty::WaitKey(std::chrono::nanoseconds* waited) {
   const Clock::time_point start = Clock::now();
   int key = NextKey(false);
   if (key != kNoKey) {
@@ -297,118 +220,144 @@ int CursesTerminal::WaitKey(std::chrono::nanoseconds* waited) {
 }
 
 // The next decoded key; kNoKey when not `block`ing and none is waiting.
-int CursesTerminal::NextKey(bool block) {
+// Keys typed while the window is too small for the screen are dropped: the
+// user cannot see what they would do.
+int Tty::NextKey(bool block) {
   if (restored_) return kNoKey;
   for (;;) {
     if (!keys_.empty()) {
-      int key = keys_.front();
+      if (writer_.TooSmall()) {
+        keys_.clear();
+        continue;
+      }
+      const int key = keys_.front();
       keys_.erase(keys_.begin());
       return key;
     }
-    // Inside a sequence only what is already there counts: the library has
-    // waited the Esc delay for it.
-    InputEvent event;
-    if (!ReadEvent(block && !decoder_.Pending(), &event)) {
-      if (decoder_.Pending()) {
-        decoder_.Feed(IdleEvent(), &keys_);
+    int timeout_ms = block ? -1 : 0;
+    if (decoder_.Pending()) {
+      const auto left = kEscDelay - (Clock::now() - pending_since_);
+      if (left <= Clock::duration::zero()) {
+        decoder_.FeedIdle(&keys_);
         continue;
       }
-      if (!block) return kNoKey;
-      WaitForInputOrHangup();
-      continue;
+      if (block) timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
-    if (event.kind == InputEvent::Kind::kCode && event.value == KEY_RESIZE) {
-      OnResize();
-      continue;
-    }
-    decoder_.Feed(event, &keys_);
+    if (!WaitInput(timeout_ms) && !block) return kNoKey;
   }
 }
 
-bool CursesTerminal::ReadEvent(bool block, InputEvent* event) {
-  wtimeout(stdscr, block ? -1 : 0);
-  wint_t ch = 0;
-  int rc = wget_wch(stdscr, &ch);
-  if (rc == ERR) return false;
-  *event = rc == KEY_CODE_YES ? CodeEvent(static_cast<int32_t>(ch)) : CharEvent(static_cast<int32_t>(ch));
+// Waits up to `timeout_ms` (-1: for ever) for keys or a change of size and
+// takes in what came; false when nothing came.  A terminal that has gone
+// away ends the program, as it can never answer.
+bool Tty::WaitInput(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_fd_, POLLIN, 0}};
+  const int n = poll(fds, resize_fd_ >= 0 ? 2 : 1, timeout_ms);
+  if (n <= 0) return false;
+  if (resize_fd_ >= 0 && (fds[1].revents & POLLIN) != 0) {
+    signalfd_siginfo info;
+    while (read(resize_fd_, &info, sizeof info) == sizeof info) {
+    }
+    OnResize();
+  }
+  if ((fds[0].revents & POLLIN) != 0) {
+    ReadInput();
+  } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    throw ProgramEnd{1, {}};
+  }
   return true;
 }
 
-// A blocking read came back empty: an interrupted read goes on waiting; a
-// terminal that has gone away ends the program, as it can never answer.
-void CursesTerminal::WaitForInputOrHangup() {
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
-  int n = poll(&fd, 1, -1);
-  if (n > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw ProgramEnd{1, {}};
+void Tty::ReadInput() {
+  char buffer[kReadChunk];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) throw ProgramEnd{1, {}};
+  for (ssize_t i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(buffer[i]), &keys_);
+  if (decoder_.Pending()) pending_since_ = Clock::now();
 }
 
-void CursesTerminal::Pause(long iterations) {
+void Tty::Pause(long iterations) {
   if (iterations <= 0) return;
   std::this_thread::sleep_for(iterations * kPauseIterationTime);
 }
 
 // The ticks of a steady 70 Hz clock counted from when the terminal was opened,
 // so that waits do not drift however long the work between them takes.
-void CursesTerminal::WaitRefresh() {
+void Tty::WaitRefresh() {
   if (kind_ == DisplayKind::kMonochrome) return;
   constexpr auto kPeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds{1}) / kRefreshHertz;
   const auto since = Clock::now() - refresh_origin_;
   std::this_thread::sleep_until(refresh_origin_ + (since / kPeriod + 1) * kPeriod);
 }
 
-void CursesTerminal::Tone(double hertz, double ticks) {
+void Tty::Tone(double hertz, double ticks) {
   if (speaker_) speaker_->Tone(hertz, ticks);
 }
 
-void CursesTerminal::Restore(const std::vector<std::string>& closing_text) {
+void Tty::Restore(const std::vector<std::string>& closing_text, bool clear_screen) {
   if (!restored_) {
     FatalSignalBlock block;
     restored_ = true;
-    endwin();
+    winsize size{};
+    const int lines = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : kRows;
+    WriteAll(STDOUT_FILENO, ResetBytes(caps_, lines));
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode_);
     DisarmEmergencyRestore();
   }
-  for (const auto& line : closing_text) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-  }
+  std::string text;
+  if (clear_screen) text = caps_.sgr0 + caps_.clear;
+  for (const auto& line : closing_text) text += line + "\n";
   std::fflush(stdout);
+  WriteAll(STDOUT_FILENO, text);
+}
+
+std::string WithReason(std::string message) {
+  return message + ": " + std::strerror(errno);
 }
 
 }  // namespace
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
+  // Letters and the system's messages as the user's locale has them.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    *error = "standard input and output must be a terminal";
+    *error = "la entrada y la salida estandar deben ser una terminal";
     return nullptr;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0) {
-    *error = "TERM is not set";
+    *error = "la variable TERM no esta definida";
     return nullptr;
   }
-  UseUtf8Locale();
-  termios saved_mode{};
-  if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
-    *error = "cannot read the terminal's mode";
+  if (!LoadTerminal(term, STDOUT_FILENO)) {
+    *error = std::string("tipo de terminal desconocido \"") + term + "\"";
     return nullptr;
   }
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (screen == nullptr) {
-    *error = std::string("unknown terminal type \"") + term + "\"";
-    return nullptr;
-  }
-  set_term(screen);
+  TerminalCaps caps = LoadTerminalCaps();
   // The screens need the cursor placed anywhere; a terminal that can only
   // write on (a "dumb" one) would show them as one stream of text.
-  const char* cup = tigetstr(const_cast<char*>("cup"));
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
-    endwin();
-    delscreen(screen);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode);
-    *error = std::string("the terminal type \"") + term + "\" cannot place the cursor";
+  if (caps.cup.empty()) {
+    UnloadTerminal();
+    *error = std::string("la terminal \"") + term + "\" no puede situar el cursor";
     return nullptr;
   }
-  return std::make_unique<CursesTerminal>(screen, saved_mode);
+  termios saved_mode{};
+  if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
+    *error = WithReason("no se pudo leer el modo de la terminal");
+    return nullptr;
+  }
+  // A change of window size is read with the keys, from a descriptor of its
+  // own; the signal is blocked before any thread (the speaker's) starts, so
+  // every thread leaves it to that descriptor.
+  sigset_t winch;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  pthread_sigmask(SIG_BLOCK, &winch, nullptr);
+  const int resize_fd = signalfd(-1, &winch, SFD_NONBLOCK | SFD_CLOEXEC);
+  ArmEmergencyRestore(STDIN_FILENO, STDOUT_FILENO, saved_mode, ResetBytes(caps, kRows));
+  return std::make_unique<Tty>(std::move(caps), saved_mode, resize_fd);
 }
 
 }  // namespace voca

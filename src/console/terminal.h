@@ -1,7 +1,8 @@
-// The console backend for a real terminal, on ncursesw: cells as their code
-// page 437 glyphs in UTF-8, PC colours (or monochrome attributes), keys
-// decoded to the console's codes, the speaker, and the terminal restored on
-// every way out.
+// The console backend for a real terminal, described by terminfo: cells as
+// their code page 437 glyphs in UTF-8 (or in the locale's own character set
+// with the terminal's line drawing), the PC's colours (or monochrome
+// attributes), keys decoded to the console's codes, the speaker, and the
+// terminal restored on every way out.
 #pragma once
 
 #include <memory>
@@ -15,12 +16,13 @@ namespace voca {
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on standard input and output.  Returns null (and
-  // a reason in *error) when there is no usable terminal.
+  // a reason in *error, in Spanish) when there is no usable terminal.
   static std::unique_ptr<TerminalBackend> Open(std::string* error);
 
   // Gives the terminal back as it was; safe to call more than once.  Then
-  // prints `closing_text` (UTF-8 lines) on the normal screen.
-  virtual void Restore(const std::vector<std::string>& closing_text) = 0;
+  // prints `closing_text` (UTF-8 lines): on a
+  // screen erased first when `clear_screen`, else below what it shows.
+  virtual void Restore(const std::vector<std::string>& closing_text, bool clear_screen = false) = 0;
 };
 
 }  // namespace voca

@@ -12,9 +12,32 @@
 namespace voca {
 namespace {
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kMaxResetBytes = 512;
+
+// The signals whose default action ends the process: all but those that
+// stop, continue or are ignored by default, the two that cannot be caught,
+// the window-size change (read as input), and the file-size limit, which is
+// ignored so that a write past it fails (EFBIG) and takes the disk-full
+// report instead of killing the program.  The C library keeps the first
+// real-time signals for its threads; those are left alone.
+bool EndsTheProcess(int sig) {
+  switch (sig) {
+    case SIGCHLD: case SIGCONT: case SIGSTOP: case SIGTSTP: case SIGTTIN:
+    case SIGTTOU: case SIGURG: case SIGWINCH: case SIGKILL: case SIGXFSZ:
+      return false;
+    default:
+      return sig < 32 || sig >= SIGRTMIN;
+  }
+}
+
+sigset_t FatalSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (EndsTheProcess(sig)) sigaddset(&set, sig);
+  }
+  return set;
+}
 
 // What a signal handler needs to give the terminal back.  A handler can reach
 // nothing but static storage, so this is the one piece of process-wide state
@@ -106,9 +129,14 @@ void InstallHandlers(EmergencyState& s) {
   s.handlers_installed = true;
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
-  sigemptyset(&action.sa_mask);
-  for (int sig : kFatalSignals) sigaddset(&action.sa_mask, sig);
-  for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
+  action.sa_mask = FatalSignals();
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (EndsTheProcess(sig)) sigaction(sig, &action, nullptr);
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
   s.previous_terminate = std::set_terminate(OnTerminate);
   std::atexit(OnExit);
 }
@@ -121,9 +149,7 @@ void StoreResetBytes(EmergencyState& s, std::string_view bytes) {
 }  // namespace
 
 FatalSignalBlock::FatalSignalBlock() {
-  sigset_t block;
-  sigemptyset(&block);
-  for (int sig : kFatalSignals) sigaddset(&block, sig);
+  const sigset_t block = FatalSignals();
   pthread_sigmask(SIG_BLOCK, &block, &previous_);
 }
 
@@ -161,21 +187,6 @@ void EmergencyRestore() {
   WriteAll(s.out_fd, s.reset, s.reset_len);
   tcsetattr(s.in_fd, TCSANOW, &s.saved_mode);
   ReleaseStderr(s);
-}
-
-std::string StripPadding(std::string_view capability) {
-  std::string out;
-  for (size_t i = 0; i < capability.size(); ++i) {
-    if (capability[i] == '$' && i + 1 < capability.size() && capability[i + 1] == '<') {
-      size_t end = capability.find('>', i + 2);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += capability[i];
-  }
-  return out;
 }
 
 }  // namespace voca

@@ -12,10 +12,12 @@
 
 namespace voca {
 
-// Arms the emergency restore: on a fatal signal (SIGTERM, SIGHUP, SIGINT,
-// SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), std::terminate or
-// exit(), `reset_bytes` go to `out_fd`, `saved_mode` is set again on `in_fd`,
-// and the signal is raised again with its default action.  While armed,
+// Arms the emergency restore: on a signal whose default action ends the
+// process (SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGUSR1, SIGALRM, SIGSEGV ... and
+// the real-time ones), std::terminate or exit(), `reset_bytes` go to
+// `out_fd`, `saved_mode` is set again on `in_fd`, and the signal is raised
+// again with its default action.  SIGXFSZ is ignored from then on, so that a
+// write past a file-size limit fails with EFBIG and is reported.  While armed,
 // whatever is written to stderr (when it is a terminal) is kept aside and
 // shown once the terminal is back, so it never lands on the screen.
 void ArmEmergencyRestore(int in_fd, int out_fd, const termios& saved_mode,
@@ -30,9 +32,6 @@ void DisarmEmergencyRestore();
 
 // Does the emergency restore now if armed (async-signal-safe; runs once).
 void EmergencyRestore();
-
-// A terminal capability string without its "$<n>" padding delays.
-std::string StripPadding(std::string_view capability);
 
 // Blocks the signals that the emergency restore handles while it lives, so
 // that the normal restore is not cut in two.

@@ -1,6 +1,7 @@
 #include "console/terminal_style.h"
 
 #include "console/cell_buffer.h"
+#include "console/vga_palette.h"
 
 namespace voca {
 namespace {
@@ -12,13 +13,56 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kBrightOffset = 8;
 constexpr int kPcBlue = 1;
 
+// The xterm palette's colour cube levels and grey ramp.
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+constexpr int kCubeFirst = 16;
+constexpr int kGreyFirst = 232;
+constexpr int kGreySteps = 24;
+
+int Xterm256Red(int n) {
+  return n >= kGreyFirst ? 8 + 10 * (n - kGreyFirst) : kCubeLevels[(n - kCubeFirst) / 36];
+}
+int Xterm256Green(int n) {
+  return n >= kGreyFirst ? 8 + 10 * (n - kGreyFirst) : kCubeLevels[(n - kCubeFirst) / 6 % 6];
+}
+int Xterm256Blue(int n) {
+  return n >= kGreyFirst ? 8 + 10 * (n - kGreyFirst) : kCubeLevels[(n - kCubeFirst) % 6];
+}
+
+int DirectForPc(int pc) {
+  const Rgb& c = kVgaPalette[pc];
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+// A PC colour as the terminal numbers it.
+int PaletteColour(int pc, DisplayKind kind) {
+  return kind == DisplayKind::kDirect ? DirectForPc(pc) : Xterm256ForPc(pc);
+}
+
 int Foreground(uint8_t attr) { return attr & 0x07; }
 int Background(uint8_t attr) { return (attr >> 4) & 0x07; }
 
 }  // namespace
 
-DisplayKind DisplayKindFor(bool has_colours, int colours) {
+int Xterm256ForPc(int pc) {
+  const Rgb& want = kVgaPalette[pc & 0x0F];
+  int best = kCubeFirst;
+  long best_distance = -1;
+  for (int n = kCubeFirst; n < kGreyFirst + kGreySteps; ++n) {
+    const long dr = Xterm256Red(n) - want.r, dg = Xterm256Green(n) - want.g, db = Xterm256Blue(n) - want.b;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (best_distance < 0 || distance < best_distance) {
+      best = n;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+DisplayKind DisplayKindFor(bool has_colours, int colours, bool direct) {
   if (!has_colours) return DisplayKind::kMonochrome;
+  if (direct && colours >= 0x1000000) return DisplayKind::kDirect;
+  if (colours >= 256) return DisplayKind::kColour256;
   return colours >= 16 ? DisplayKind::kColour16 : DisplayKind::kColour8;
 }
 
@@ -29,6 +73,11 @@ TextStyle StyleOf(uint8_t attr, DisplayKind kind) {
   const int fg = Foreground(attr);
   const int bg = Background(attr);
   switch (kind) {
+    case DisplayKind::kDirect:
+    case DisplayKind::kColour256:
+      style.fg = PaletteColour(fg + (bright ? kBrightOffset : 0), kind);
+      style.bg = PaletteColour(bg, kind);
+      break;
     case DisplayKind::kColour16:
       style.fg = kAnsiOfPc[fg] + (bright ? kBrightOffset : 0);
       style.bg = kAnsiOfPc[bg];
@@ -56,6 +105,11 @@ TextStyle StyleOf(uint8_t attr, DisplayKind kind) {
 TextStyle BorderStyle(uint8_t border, DisplayKind kind) {
   TextStyle style;
   switch (kind) {
+    case DisplayKind::kDirect:
+    case DisplayKind::kColour256:
+      style.bg = PaletteColour(border & 0x0F, kind);
+      style.fg = style.bg;
+      break;
     case DisplayKind::kColour16:
       style.bg = kAnsiOfPc[border & 0x07] + ((border & kAttrBright) ? kBrightOffset : 0);
       style.fg = style.bg;

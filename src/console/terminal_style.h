@@ -8,13 +8,20 @@
 namespace voca {
 
 enum class DisplayKind : uint8_t {
+  kDirect,      // colour numbers are 0xRRGGBB: the VGA palette exactly
+  kColour256,   // the xterm 256-colour palette: its nearest to the VGA's
   kColour16,    // colours 8-15 are the bright ones
   kColour8,     // bright foregrounds by bold
   kMonochrome,  // normal, bold, reverse, underline, blink
 };
 
-// The display kind of a terminal offering `colours` colours (0 for none).
-DisplayKind DisplayKindFor(bool has_colours, int colours);
+// The display kind of a terminal offering `colours` colours (0 for none);
+// `direct` when its description says colour numbers are RGB values.
+DisplayKind DisplayKindFor(bool has_colours, int colours, bool direct = false);
+
+// The colour of the xterm 256-colour palette (16 to 255: the 6x6x6 cube and
+// the grey ramp) nearest to PC colour `pc` (0..15) as a VGA shows it.
+int Xterm256ForPc(int pc);
 
 struct TextStyle {
   int fg = -1;  // the terminal's colour number; -1 on a monochrome display

@@ -196,7 +196,7 @@ void RefreshUserFolder(const DataFolderPlaces& places, DataFolderChoice* choice)
     if (action == Action::kCopy) {
       Status copied = CopyFile(from, to);
       if (!copied.ok()) {
-        choice->notices.push_back("voca: no se pudo poner al día " + to + ": " + CopyError(copied));
+        choice->notices.push_back("voca: no se pudo poner al dia " + to + ": " + CopyError(copied));
         continue;
       }
       if (name == kTableName) table_replaced = true;
@@ -204,7 +204,7 @@ void RefreshUserFolder(const DataFolderPlaces& places, DataFolderChoice* choice)
       if (name == kTableName) table_kept = true;
       if (name != kIndexName) {
         choice->notices.push_back("voca: se conserva " + to +
-                                  ", que usted cambió; la versión instalada nueva está en " + from);
+                                  ", que usted cambio; la version instalada nueva esta en " + from);
       }
     }
     record[name] = *installed;

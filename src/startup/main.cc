@@ -24,11 +24,11 @@ constexpr int kExitUsage = 2;
 void PrintHelp() {
   std::printf(
       "Uso: voca [--help | --version]\n\n"
-      "El Voca's, diccionario de términos de informática en modo texto (80x25).\n"
+      "El Voca's, diccionario de terminos de informatica en modo texto (80x25).\n"
       "Trabaja con VOCA.DBF, XAN_TER.NTX, Voca1.xan-Voca6.xan y Z0.XAN de la carpeta\n"
-      "actual; si en ella no hay tabla de términos, con la copia del diccionario\n"
+      "actual; si en ella no hay tabla de terminos, con la copia del diccionario\n"
       "instalado en ${XDG_DATA_HOME:-~/.local/share}/voca/, que hace al empezar.\n"
-      "Pulse ! durante el título para reconstruir el índice.  Véase voca(6).\n");
+      "Pulse ! durante el titulo para reconstruir el indice.  Vease voca(6).\n");
 }
 
 // Handles the arguments; returns -1 to go on with the program, else the exit
@@ -44,7 +44,7 @@ int Arguments(int argc, char** argv) {
     std::printf("voca %s\n", VOCA_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "voca: argumento no válido «%s»\nUso: voca [--help | --version]\n", argv[1]);
+  std::fprintf(stderr, "voca: argumento no valido \"%s\"\nUso: voca [--help | --version]\n", argv[1]);
   return kExitUsage;
 }
 
@@ -74,14 +74,16 @@ int main(int argc, char** argv) {
   voca::Session session(console);
   int exit_code = 0;
   std::vector<std::string> closing;
+  bool clear_screen = false;
   try {
     voca::VOCAS(session);
   } catch (const voca::ProgramEnd& end) {
     exit_code = end.exit_code;
     closing = end.closing_text;
+    clear_screen = end.clear_screen;
   }
   session.table.Close();
-  terminal->Restore(closing);
+  terminal->Restore(closing, clear_screen);
   for (const std::string& notice : place.notices) std::fprintf(stderr, "%s\n", notice.c_str());
   return exit_code;
 }

@@ -1,6 +1,5 @@
 #include "console/key_decoder.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,98 +10,127 @@
 namespace voca {
 namespace {
 
-// A code the library might give an extended capability at run time.
-constexpr int kRuntimeCtrlPgDn = KEY_MAX + 7;
+using namespace std::string_view_literals;
 
+// Each chunk is one read; the input goes quiet after each.
 struct DecodeCase {
   const char* name;
-  std::vector<InputEvent> events;
+  std::vector<std::string_view> chunks;
   std::vector<int> keys;
 };
-
-std::vector<InputEvent> Chars(std::u32string_view text) {
-  std::vector<InputEvent> events;
-  for (char32_t c : text) events.push_back(CharEvent(static_cast<int32_t>(c)));
-  return events;
-}
-
-std::vector<InputEvent> Then(std::vector<InputEvent> a, const std::vector<InputEvent>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class KeyDecoderTable : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(KeyDecoderTable, GivesKeys) {
   KeyDecoder decoder;
-  decoder.Bind(kRuntimeCtrlPgDn, kCtrlPgDn);
+  decoder.BindSequence("\x1b[6;5~", kCtrlPgDn);
+  decoder.BindSequence("\x1b[25~", kF12);  // a description's own F12
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(DecodeEvents(decoder, c.events), c.keys);
-  // Nothing is left waiting once the input has gone idle.
-  if (!c.events.empty() && c.events.back() == IdleEvent()) {
-    EXPECT_FALSE(decoder.Pending());
-  }
+  EXPECT_EQ(DecodeChunks(decoder, c.chunks), c.keys);
+  EXPECT_FALSE(decoder.Pending());
 }
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// 200 characters as a paste puts them in one read, "ñ" among them.
+const std::string kPaste = Repeat("abc\xc3\xb1" "DE", 40);
+std::vector<int> PasteKeys() {
+  std::vector<int> keys;
+  for (int i = 0; i < 40; ++i) keys.insert(keys.end(), {'a', 'b', 'c', 0xA4, 'D', 'E'});
+  return keys;
+}
+
+const std::string kLongSequence = "\x1b[" + Repeat("1;", 40) + "~z";
 
 const DecodeCase kCases[] = {
     // Characters.
-    {"PrintableAscii", Chars(U"aZ !~"), {'a', 'Z', ' ', '!', '~'}},
-    {"SpanishLettersBecomeCodePage437", Chars(U"ñÑáéíóúü¿¡"),
+    {"PrintableAscii", {"aZ !~"}, {'a', 'Z', ' ', '!', '~'}},
+    {"SpanishLettersBecomeCodePage437", {"ñÑáéíóúü¿¡"},
      {0xA4, 0xA5, 0xA0, 0x82, 0xA1, 0xA2, 0xA3, 0x81, 0xA8, 0xAD}},
-    {"BoxAndShadeCharactersTyped", Chars(U"░█═╬"), {0xB0, 0xDB, 0xCD, 0xCE}},
-    {"CharactersWithoutCodePage437AreIgnored", Chars(U"a€中b"), {'a', 'b'}},
-    {"ControlPicturesAreNotTypable", Chars(U"☺←⌂"), {}},
-    {"C1ControlsIgnored", Chars(U"\u0085\u009b"), {}},
-    {"ControlKeysKeepTheirCodes", Chars(U"\x01\x03\x13\x1a\x1c\x1f"),
+    {"BoxAndShadeCharactersTyped", {"░█═╬"}, {0xB0, 0xDB, 0xCD, 0xCE}},
+    {"CharactersWithoutCodePage437AreIgnored", {"a€中b"}, {'a', 'b'}},
+    {"ControlPicturesAreNotTypable", {"☺←⌂"}, {}},
+    {"C1ControlsIgnored", {"\u0085\u009b"}, {}},
+    {"ControlKeysKeepTheirCodes", {"\x01\x03\x13\x1a\x1c\x1f"},
      {kCtrlA, kCtrlC, kCtrlS, kCtrlZ, 0x1C, 0x1F}},
-    {"NulGivesNoKey", {CharEvent(0)}, {}},
-    {"CarriageReturnAndLineFeedAreEnter", Chars(U"\r\n"), {kEnter, kEnter}},
-    {"DeleteAndCtrlHAreBackspace", Chars(U"\x7f\x08"), {kBackspace, kBackspace}},
-    {"TabIsTab", Chars(U"\t"), {kTab}},
-    {"NegativeCodePointIgnored", {CharEvent(-5)}, {}},
+    {"NulGivesNoKey", {"\0"sv}, {}},
+    {"CarriageReturnAndLineFeedAreEnter", {"\r\n"}, {kEnter, kEnter}},
+    {"DeleteAndCtrlHAreBackspace", {"\x7f\x08"}, {kBackspace, kBackspace}},
+    {"TabIsTab", {"\t"}, {kTab}},
+    {"PasteOf200CharactersGivesEveryOne", {kPaste}, PasteKeys()},
 
-    // Library key codes.
-    {"Arrows", {CodeEvent(KEY_UP), CodeEvent(KEY_DOWN), CodeEvent(KEY_LEFT), CodeEvent(KEY_RIGHT)},
-     {kUp, kDown, kLeft, kRight}},
-    {"EditingKeys",
-     {CodeEvent(KEY_HOME), CodeEvent(KEY_END), CodeEvent(KEY_PPAGE), CodeEvent(KEY_NPAGE),
-      CodeEvent(KEY_IC), CodeEvent(KEY_DC), CodeEvent(KEY_BTAB)},
-     {kHome, kEnd, kPgUp, kPgDn, kIns, kDel, kShiftTab}},
-    {"KeypadEnterAndBackspaceCodes", {CodeEvent(KEY_ENTER), CodeEvent(KEY_BACKSPACE)},
-     {kEnter, kBackspace}},
-    {"KeypadCornersAndFindSelect",
-     {CodeEvent(KEY_A1), CodeEvent(KEY_A3), CodeEvent(KEY_C1), CodeEvent(KEY_C3),
-      CodeEvent(KEY_FIND), CodeEvent(KEY_SELECT)},
-     {kHome, kPgUp, kEnd, kPgDn, kHome, kEnd}},
-    {"FunctionKeys", {CodeEvent(KEY_F(1)), CodeEvent(KEY_F(10)), CodeEvent(KEY_F(12))},
-     {kF1, kF10, kF12}},
-    {"ShiftedFunctionKeysIgnored", {CodeEvent(KEY_F(13)), CodeEvent(KEY_F(24))}, {}},
-    {"BoundRuntimeCode", {CodeEvent(kRuntimeCtrlPgDn)}, {kCtrlPgDn}},
-    {"UnboundRuntimeCodeIgnored", {CodeEvent(kRuntimeCtrlPgDn + 1)}, {}},
-    {"ResizeAndMouseAreNoKeys", {CodeEvent(KEY_RESIZE), CodeEvent(KEY_MOUSE)}, {}},
+    // Bytes that are not UTF-8: each costs at most itself and what it cut.
+    {"LoneLatin1EnyeThenLetter", {"\xf1S"}, {'S'}},
+    {"LoneContinuationByteThenLetter", {"\x80S"}, {'S'}},
+    {"EightBitMetaByteThenEsc", {"\xe1", "\x1b"}, {kEsc}},
+    {"EveryHighByteAloneThenLetter",
+     {"\x80x\x8fx\x9fx\xa0x\xbfx\xc0x\xc1x\xc2x\xdfx\xe0x\xedx\xefx\xf0x\xf4x\xf5x\xffx"},
+     std::vector<int>(16, 'x')},
+    {"CutCharacterThenLetter", {"\xe2\x94S"}, {'S'}},
+    {"CutCharacterAtTheEndOfARead", {"\xe2\x94", "S"}, {'S'}},
+    {"OverlongEncodingIsDropped", {"\xc0\xafS"}, {'S'}},
+    {"SurrogateIsDropped", {"\xed\xa0\x80S"}, {'S'}},
+    {"BeyondUnicodeIsDropped", {"\xf4\x90\x80\x80S"}, {'S'}},
+    {"EscAfterCutCharacterStillEsc", {"\xc3\x1b"}, {kEsc}},
 
-    // Esc and sequences the library did not know.
-    {"LoneEscAfterIdle", {CharEvent(0x1B), IdleEvent()}, {kEsc}},
-    {"EscWaitsForWhatFollows", {CharEvent(0x1B)}, {}},
-    {"TwoEscs", {CharEvent(0x1B), CharEvent(0x1B), IdleEvent()}, {kEsc, kEsc}},
-    {"EscThenLetterGivesBoth", Chars(U"\x1bx"), {kEsc, 'x'}},
-    {"EscThenKnownKeyGivesBoth", {CharEvent(0x1B), CodeEvent(KEY_UP)}, {kEsc, kUp}},
-    {"UnknownCsiSequenceSwallowed", Then(Chars(U"\x1b[27;5;9~"), Chars(U"a")), {'a'}},
-    {"KnownCsiSequenceThenChar", Chars(U"\x1b[6;5~x"), {kCtrlPgDn, 'x'}},
-    {"UnknownSs3SequenceSwallowed", Then(Chars(U"\x1bOX"), Chars(U"b")), {'b'}},
-    {"CsiCutByIdleSwallowed", Then(Then(Chars(U"\x1b[12"), {IdleEvent()}), Chars(U"c")), {'c'}},
-    {"Ss3CutByIdleSwallowed", Then(Then(Chars(U"\x1bO"), {IdleEvent()}), Chars(U"d")), {'d'}},
-    {"KeyCodeInsideCsiEndsItAndCounts", Then(Chars(U"\x1b[1"), {CodeEvent(KEY_DOWN)}), {kDown}},
-    {"EscInsideCsiStartsOver", Then(Chars(U"\x1b[1\x1b"), {IdleEvent()}), {kEsc}},
-    {"ControlInsideSs3EndsItAndCounts", Chars(U"\x1bO\r"), {kEnter}},
+    // Esc and Alt.
+    {"LoneEscAfterThePause", {"\x1b"}, {kEsc}},
+    {"AltEscGivesNothing", {"\x1b\x1b"}, {}},
+    {"AltArrowGivesNothing", {"\x1b\x1b[A", "\x1b\x1bOP"}, {}},
+    {"AltEscThenLetter", {"\x1b\x1b", "s"}, {'s'}},
+    {"TwoEscsInTwoReads", {"\x1b", "\x1b"}, {kEsc, kEsc}},
+    {"EscInOneReadLetterInTheNext", {"\x1b", "x"}, {kEsc, 'x'}},
+    {"AltLetterGivesNothing", {"\x1bs"}, {}},
+    {"AltLetterThenLetter", {"\x1bsS"}, {'S'}},
+    {"AltCapitalGivesNothing", {"\x1bS", "\x1b" "A"}, {}},
+    {"AltEnyeGivesNothingWholly", {"\x1b\xc3\xb1x"}, {'x'}},
+    {"AltEnterAndAltBackspaceGiveNothing", {"\x1b\r\x1b\x7f"}, {}},
+    {"AltBracketThenPauseGivesNothing", {"\x1b[", "a"}, {'a'}},
+    {"AltOThenPauseGivesNothing", {"\x1bO", "d"}, {'d'}},
+    {"EscThenArrowGivesBoth", {"\x1b", "\x1b[A"}, {kEsc, kUp}},
+
+    // Sequences.
+    {"UnknownCsiSequenceSwallowed", {"\x1b[27;5;9~a"}, {'a'}},
+    {"BoundSequenceThenChar", {"\x1b[6;5~x"}, {kCtrlPgDn, 'x'}},
+    {"BoundSequenceBeforeTheBuiltIn", {"\x1b[25~"}, {kF12}},
+    {"UnknownSs3SequenceSwallowed", {"\x1bOXb"}, {'b'}},
+    {"CsiCutByThePauseSwallowed", {"\x1b[12", "c"}, {'c'}},
+    {"EscInsideCsiStartsOver", {"\x1b[1\x1b"}, {kEsc}},
+    {"ControlInsideSs3EndsItAndCounts", {"\x1bO\r"}, {kEnter}},
+    {"ControlInsideCsiEndsItAndCounts", {"\x1b[1\r"}, {kEnter}},
+    {"LongSequenceGivesNothingAndEnds", {kLongSequence}, {'z'}},
+    {"LinuxConsoleFunctionKeys", {"\x1b[[A\x1b[[E"}, {kF1, kF5}},
+    {"LinuxConsoleUnknownGivesNothing", {"\x1b[[Zq"}, {'q'}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Events, KeyDecoderTable, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Bytes, KeyDecoderTable, ::testing::ValuesIn(kCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A character whose bytes come in two reads with no pause between them (the
+// backend feeds bytes as they come and gives the pause only when none came).
+TEST(KeyDecoder, CharacterAcrossTwoReadsWithoutAPause) {
+  KeyDecoder decoder;
+  std::vector<int> keys;
+  decoder.Feed(0xC3, &keys);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed(0xB1, &keys);
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(keys, std::vector<int>{0xA4});
+}
+
+TEST(KeyDecoder, Latin1TerminalGivesItsLetters) {
+  KeyDecoder decoder(InputCharset::Latin1());
+  EXPECT_EQ(DecodeBytes(decoder, "\xf1\xd1\xe1\xfc\xbf\xa1" "a\x1b\xf1"),
+            (std::vector<int>{0xA4, 0xA5, 0xA0, 0x81, 0xA8, 0xAD, 'a'}));
+}
 
 struct SequenceCase {
   const char* name;
-  std::u32string_view sequence;
+  std::string_view sequence;
   int key;  // kNoKey: the sequence gives nothing
 };
 
@@ -113,73 +141,74 @@ class KeySequenceTable : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(KeySequenceTable, GivesItsKeyAlone) {
   KeyDecoder decoder;
   const SequenceCase& c = GetParam();
-  std::vector<InputEvent> events = Then(Chars(c.sequence), {IdleEvent()});
   std::vector<int> expected;
   if (c.key != kNoKey) expected.push_back(c.key);
-  EXPECT_EQ(DecodeEvents(decoder, events), expected);
+  EXPECT_EQ(DecodeBytes(decoder, c.sequence), expected);
   EXPECT_FALSE(decoder.Pending());
 }
 
 const SequenceCase kSequences[] = {
-    {"Vt220Home", U"\x1b[1~", kHome},         {"Vt220End", U"\x1b[4~", kEnd},
-    {"RxvtHome", U"\x1b[7~", kHome},          {"RxvtEnd", U"\x1b[8~", kEnd},
-    {"Insert", U"\x1b[2~", kIns},             {"Delete", U"\x1b[3~", kDel},
-    {"PageUp", U"\x1b[5~", kPgUp},            {"PageDown", U"\x1b[6~", kPgDn},
-    {"CtrlPageUp", U"\x1b[5;5~", kCtrlPgUp},  {"CtrlPageDown", U"\x1b[6;5~", kCtrlPgDn},
-    {"CtrlHome", U"\x1b[1;5H", kCtrlHome},    {"CtrlEnd", U"\x1b[1;5F", kCtrlEnd},
-    {"CtrlLeft", U"\x1b[1;5D", kCtrlLeft},    {"CtrlRight", U"\x1b[1;5C", kCtrlRight},
-    {"CsiUp", U"\x1b[A", kUp},                {"CsiHome", U"\x1b[H", kHome},
-    {"Ss3Home", U"\x1bOH", kHome},            {"Ss3End", U"\x1bOF", kEnd},
-    {"Ss3Down", U"\x1bOB", kDown},            {"Ss3F1", U"\x1bOP", kF1},
-    {"Ss3F4", U"\x1bOS", kF4},                {"Ss3KeypadEnter", U"\x1bOM", kEnter},
-    {"Vt220F1", U"\x1b[11~", kF1},            {"Vt220F5", U"\x1b[15~", kF5},
-    {"Vt220F6", U"\x1b[17~", kF6},            {"Vt220F12", U"\x1b[24~", kF12},
-    {"BackTab", U"\x1b[Z", kShiftTab},
-    {"ShiftUpGivesNothing", U"\x1b[1;2A", kNoKey},
-    {"AltPageDownGivesNothing", U"\x1b[6;3~", kNoKey},
-    {"CtrlDeleteGivesNothing", U"\x1b[3;5~", kNoKey},
-    {"CtrlF1GivesNothing", U"\x1b[1;5P", kNoKey},
-    {"GapInFunctionKeysGivesNothing", U"\x1b[16~", kNoKey},
-    {"UnknownNumberGivesNothing", U"\x1b[99~", kNoKey},
-    {"ThreeNumbersGiveNothing", U"\x1b[2;3;4~", kNoKey},
-    {"PrivateReplyGivesNothing", U"\x1b[?1;2c", kNoKey},
-    {"PasteMarkGivesNothing", U"\x1b[200~", kNoKey},
-    {"HugeNumberGivesNothing", U"\x1b[99999999999999~", kNoKey},
-    {"OverlongParametersGiveNothing", U"\x1b[1;11111111111111111111111111~", kNoKey},
-    {"ModifiedBackTabGivesNothing", U"\x1b[1;5Z", kNoKey},
-    {"NumberBeforeArrowGivesNothing", U"\x1b[2A", kNoKey},
-    {"Ss3UnknownGivesNothing", U"\x1bOz", kNoKey},
+    {"Vt220Home", "\x1b[1~", kHome},         {"Vt220End", "\x1b[4~", kEnd},
+    {"RxvtHome", "\x1b[7~", kHome},          {"RxvtEnd", "\x1b[8~", kEnd},
+    {"Insert", "\x1b[2~", kIns},             {"Delete", "\x1b[3~", kDel},
+    {"PageUp", "\x1b[5~", kPgUp},            {"PageDown", "\x1b[6~", kPgDn},
+    {"CtrlPageUp", "\x1b[5;5~", kCtrlPgUp},  {"CtrlPageDown", "\x1b[6;5~", kCtrlPgDn},
+    {"CtrlHome", "\x1b[1;5H", kCtrlHome},    {"CtrlEnd", "\x1b[1;5F", kCtrlEnd},
+    {"CtrlLeft", "\x1b[1;5D", kCtrlLeft},    {"CtrlRight", "\x1b[1;5C", kCtrlRight},
+    {"CsiUp", "\x1b[A", kUp},                {"CsiHome", "\x1b[H", kHome},
+    {"Ss3Home", "\x1bOH", kHome},            {"Ss3End", "\x1bOF", kEnd},
+    {"Ss3Down", "\x1bOB", kDown},            {"Ss3F1", "\x1bOP", kF1},
+    {"Ss3F4", "\x1bOS", kF4},                {"Ss3KeypadEnter", "\x1bOM", kEnter},
+    {"Vt220F1", "\x1b[11~", kF1},            {"Vt220F5", "\x1b[15~", kF5},
+    {"Vt220F6", "\x1b[17~", kF6},            {"Vt220F12", "\x1b[24~", kF12},
+    {"BackTab", "\x1b[Z", kShiftTab},
+    {"ShiftUpGivesNothing", "\x1b[1;2A", kNoKey},
+    {"AltPageDownGivesNothing", "\x1b[6;3~", kNoKey},
+    {"CtrlDeleteGivesNothing", "\x1b[3;5~", kNoKey},
+    {"CtrlF1GivesNothing", "\x1b[1;5P", kNoKey},
+    {"GapInFunctionKeysGivesNothing", "\x1b[16~", kNoKey},
+    {"UnknownNumberGivesNothing", "\x1b[99~", kNoKey},
+    {"ThreeNumbersGiveNothing", "\x1b[2;3;4~", kNoKey},
+    {"PrivateReplyGivesNothing", "\x1b[?1;2c", kNoKey},
+    {"PasteMarkGivesNothing", "\x1b[200~", kNoKey},
+    {"HugeNumberGivesNothing", "\x1b[99999999999999~", kNoKey},
+    {"OverlongParametersGiveNothing", "\x1b[1;11111111111111111111111111~", kNoKey},
+    {"ModifiedBackTabGivesNothing", "\x1b[1;5Z", kNoKey},
+    {"NumberBeforeArrowGivesNothing", "\x1b[2A", kNoKey},
+    {"Ss3UnknownGivesNothing", "\x1bOz", kNoKey},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KeySequenceTable, ::testing::ValuesIn(kSequences),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(KeyDecoder, ExtendedNamesCoverTheSixModifiedKeys) {
+TEST(KeyDecoder, CapabilityNamesCoverTheModifiedKeys) {
   std::vector<std::pair<std::string, int>> names;
-  for (const auto& [name, key] : ExtendedKeyNames()) names.emplace_back(name, key);
+  for (const auto& [name, key] : KeyCapabilityNames()) {
+    if (key >= kCtrlPgUp && key <= kCtrlRight) names.emplace_back(name, key);
+  }
   std::vector<std::pair<std::string, int>> expected = {
       {"kPRV5", kCtrlPgUp}, {"kNXT5", kCtrlPgDn}, {"kHOM5", kCtrlHome},
       {"kEND5", kCtrlEnd},  {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight}};
   EXPECT_EQ(names, expected);
 }
 
-TEST(KeyDecoder, BindOverridesAStandardCode) {
+TEST(KeyDecoder, BindOverridesABuiltInSequence) {
   KeyDecoder decoder;
-  decoder.Bind(KEY_HOME, kCtrlHome);
-  const InputEvent events[] = {CodeEvent(KEY_HOME)};
-  EXPECT_EQ(DecodeEvents(decoder, events), std::vector<int>{kCtrlHome});
+  decoder.BindSequence("\x1bOH", kCtrlHome);
+  decoder.BindSequence("x", kF1);  // not a sequence: not bound
+  EXPECT_EQ(DecodeBytes(decoder, "\x1bOHx"), (std::vector<int>{kCtrlHome, 'x'}));
 }
 
 TEST(KeyDecoder, PendingOnlyInsideASequence) {
   KeyDecoder decoder;
   std::vector<int> keys;
-  decoder.Feed(CharEvent('a'), &keys);
+  decoder.Feed('a', &keys);
   EXPECT_FALSE(decoder.Pending());
-  decoder.Feed(CharEvent(0x1B), &keys);
+  decoder.Feed(0x1B, &keys);
   EXPECT_TRUE(decoder.Pending());
-  decoder.Feed(CharEvent('['), &keys);
+  decoder.Feed('[', &keys);
   EXPECT_TRUE(decoder.Pending());
-  decoder.Feed(CharEvent('A'), &keys);
+  decoder.Feed('A', &keys);
   EXPECT_FALSE(decoder.Pending());
   EXPECT_EQ(keys, (std::vector<int>{'a', kUp}));
 }

@@ -144,7 +144,27 @@ TEST_F(ConsoleTest, EndProgramLeavesTheRowsAboveTheCursor) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exit_code, 0);
     EXPECT_EQ(end.closing_text, (std::vector<std::string>{"", "", "Hasta pronto!", ""}));
+    EXPECT_TRUE(end.clear_screen) << "the exit screen stands alone on the screen";
   }
+}
+
+TEST_F(ConsoleTest, EndProgramWithLinesLeavesTheScreenAsItIs) {
+  try {
+    con.EndProgramWith(1, {"Proc VO1 line 173, index file corrupted"});
+    FAIL();
+  } catch (const ProgramEnd& end) {
+    EXPECT_FALSE(end.clear_screen) << "a report stays below what the terminal showed";
+  }
+}
+
+// Every clear reaches the display, which erases itself too; drawing does not.
+TEST_F(ConsoleTest, ClearMakesTheDisplayEraseToo) {
+  con.Say(3, 3, "x");
+  con.Box(0, 0, 5, 5, Frame::kDouble);
+  EXPECT_EQ(backend.erases, 0);
+  con.Clear();
+  con.Clear();
+  EXPECT_EQ(backend.erases, 2);
 }
 
 }  // namespace

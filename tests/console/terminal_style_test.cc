@@ -4,9 +4,11 @@
 
 #include <clocale>
 #include <cwchar>
+#include <set>
 #include <string>
 
 #include "console/cp437.h"
+#include "console/vga_palette.h"
 
 namespace voca {
 namespace {
@@ -21,6 +23,8 @@ struct StyleCase {
 constexpr auto k16 = DisplayKind::kColour16;
 constexpr auto k8 = DisplayKind::kColour8;
 constexpr auto kMono = DisplayKind::kMonochrome;
+constexpr auto k256 = DisplayKind::kColour256;
+constexpr auto kRgb = DisplayKind::kDirect;
 
 class TerminalStyleTable : public ::testing::TestWithParam<StyleCase> {};
 
@@ -53,6 +57,14 @@ const StyleCase kCases[] = {
     {"MonoBlackOnBlackIsHidden", 0x00, kMono, {.hidden = true}},
     {"MonoHiddenEvenBlinking", 0x88, kMono, {.hidden = true}},
     {"MonoWhiteOnBlueIsNormal", 0x17, kMono, {}},
+    // The PC palette: grey 168 against white 255, as a VGA shows W and W+.
+    {"WhiteOnBlack256IsVgaGreyOnBlack", 0x07, k256, {.fg = 248, .bg = 16}},
+    {"BrightWhite256IsWhite", 0x0F, k256, {.fg = 231, .bg = 16}},
+    {"Brown256IsDarkYellowWithHalfGreen", 0x06, k256, {.fg = 130, .bg = 16}},
+    {"BlackOnWhite256", 0x70, k256, {.fg = 16, .bg = 248}},
+    {"Blink256", 0x8A, k256, {.fg = 83, .bg = 16, .blink = true}},
+    {"DirectGreyIsVgaGrey", 0x07, kRgb, {.fg = 0xAAAAAA, .bg = 0}},
+    {"DirectBrightBlueOnBrown", 0x69, kRgb, {.fg = 0x5555FF, .bg = 0xAA5500}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Attributes, TerminalStyleTable, ::testing::ValuesIn(kCases),
@@ -64,10 +76,31 @@ TEST(TerminalStyle, BorderTakesLowFourBitsAsBackground) {
   EXPECT_EQ(BorderStyle(0xF2, k16).bg, 2);  // high bits play no part
   EXPECT_EQ(BorderStyle(0x09, k8).bg, 4);
   EXPECT_EQ(BorderStyle(0x09, kMono), TextStyle{});
+  EXPECT_EQ(BorderStyle(0x02, k256).bg, 34);
+  EXPECT_EQ(BorderStyle(0x0A, kRgb).bg, 0x55FF55);
+}
+
+// Each of the sixteen colours has a colour of its own, and none strays far
+// from the VGA's.
+TEST(TerminalStyle, Xterm256PaletteKeepsTheSixteenApart) {
+  std::set<int> seen;
+  for (int pc = 0; pc < 16; ++pc) {
+    const int n = Xterm256ForPc(pc);
+    EXPECT_GE(n, 16);
+    EXPECT_LE(n, 255);
+    seen.insert(n);
+  }
+  EXPECT_EQ(seen.size(), 16u);
+  EXPECT_EQ(Xterm256ForPc(0), 16);
+  EXPECT_EQ(Xterm256ForPc(15), 231);
+  EXPECT_EQ(Xterm256ForPc(8), 240);  // dark grey 85 as the ramp's 88
 }
 
 TEST(TerminalStyle, DisplayKindFromColours) {
-  EXPECT_EQ(DisplayKindFor(true, 256), k16);
+  EXPECT_EQ(DisplayKindFor(true, 256), k256);
+  EXPECT_EQ(DisplayKindFor(true, 0x1000000, true), kRgb);
+  EXPECT_EQ(DisplayKindFor(true, 256, true), k256);
+  EXPECT_EQ(DisplayKindFor(true, 88), k16);
   EXPECT_EQ(DisplayKindFor(true, 16), k16);
   EXPECT_EQ(DisplayKindFor(true, 8), k8);
   EXPECT_EQ(DisplayKindFor(false, 0), kMono);

@@ -7,7 +7,10 @@ back, and Ctrl-C, Ctrl-Z, Ctrl-\ are keys, not signals; an unknown TERM is
 refused; terms holding ESC bytes show as "←" and never move the terminal's
 cursor, change its colours, title or mode."""
 
+import os
 import signal
+import subprocess
+import time
 import unittest
 
 import voca_tmux as vt
@@ -38,54 +41,82 @@ def layout_only(rows):
     return ["".join(row) for row in out]
 
 
+def picture(rows, top, left):
+    """The 80x25 picture that stands at (top, left) of a larger pane."""
+    return [row[left:left + 80] for row in rows[top:top + 25]]
+
+
+def index_mtime(v):
+    return os.stat(v.path("XAN_TER.NTX")).st_mtime_ns
+
+
 class Terminal(vt.Journey):
-    def test_small_window_asks_to_be_enlarged_and_the_program_resumes(self):
+    def test_small_window_asks_to_be_enlarged_and_keys_typed_meanwhile_do_nothing(self):
         v = self.start(width=70, height=20)
         v.wait_text(TOO_SMALL)
         row = next(r for r, line in enumerate(v.rows()) if TOO_SMALL in line)
         self.assertEqual(row, 10)
         self.assertEqual(v.rows()[row].index(TOO_SMALL), (70 - len(TOO_SMALL)) // 2)
+        # Typed blind during the title: "!" asks for no rebuild, "S" ends
+        # nothing, "a" moves no card.
+        index_before = index_mtime(v)
+        v.type("!Sa")
+        time.sleep(0.5)
         v.tmux("resize-window", "-x", "80", "-y", "25")
         order = v.ordered()
         v.wait_card(order[0], vt.TITLE_TIMEOUT)
+        v.wait_menu_on(1)
         self.assertNotIn("Agrande", v.text())
+        self.assertTrue(v.running())
+        self.assertEqual(index_mtime(v), index_before, "the index was rebuilt")
         v.send("a")
         v.wait_card(order[1])
         screen = v.rows()
 
-        # Too small again on the main screen: the message; keys still go on
-        # being read; back at 80x25 the whole screen is drawn again.
+        # Too small again on the main screen: the message; keys typed now
+        # are dropped; back at 80x25 the same screen, drawn again in full.
         v.tmux("resize-window", "-x", "79", "-y", "25")
         v.wait_text(TOO_SMALL)
         self.assertNotIn("COMANDOS", v.text())
         v.send("Right")
+        v.type("aS")
+        time.sleep(0.5)
         v.tmux("resize-window", "-x", "80", "-y", "25")
+        v.wait_menu_on(1)
+        self.assertEqual(v.rows(), screen)
+        v.send("Right")
         v.wait_menu_on(2)
-        self.assertEqual(v.rows()[:21], screen[:21])
         v.send("Enter")
         v.wait_card(order[0])
         v.send("S")
         self.assert_terminal_restored(v, 0, resized=True)
 
-    def test_border_colour_beyond_the_screen(self):
+    def test_picture_centred_with_the_border_colour_all_around(self):
         v = self.start(width=100, height=30)
-        v.wait_title_running()
+        top, left = 2, 10
+        v.wait_for("the title", lambda: "─" in v.row(top + 1) or "▀" in v.row(top + 1))
         self.assertNotEqual(v.style_at(0, 90).get("bg"), GREEN, "no border colour in the title")
-        v.wait_card(v.ordered()[0], vt.TITLE_TIMEOUT)
+        order = v.ordered()
+        v.wait_for("the first card, centred",
+                   lambda: not vt.card_differences(picture(v.rows(), top, left), order[0])
+                   and v.on_main(picture(v.rows(), top, left)), vt.TITLE_TIMEOUT)
         styled = v.styled()
-        for row, col in [(0, 80), (0, 99), (24, 90), (25, 0), (29, 99), (27, 40)]:
+        for row, col in [(0, 0), (0, 99), (1, 50), (2, 9), (2, 90), (14, 0), (14, 99),
+                         (26, 95), (27, 40), (29, 99)]:
             self.assertEqual(styled[row][col][1].get("bg"), GREEN, "border at (%d,%d)" % (row, col))
-        self.assertNotEqual(styled[0][79][1].get("bg"), GREEN, "the screen itself")
-        self.assertEqual(v.row(0)[80:], " " * 20)
+        for row, col in [(2, 10), (2, 89), (26, 10), (26, 89)]:
+            self.assertNotEqual(styled[row][col][1].get("bg"), GREEN, "the screen at (%d,%d)" % (row, col))
+        self.assertEqual(v.row(0), " " * 100)
+        self.assertEqual(v.row(14)[:10], " " * 10)
+        self.assertEqual(v.cursor()[:2], (top + 23, left + 62), "the cursor after the menu's message")
 
         # The viewer puts the start-up colours back: a black border.
         v.send("H")
-        v.wait_row(4, "Seleccione . Ayuda", col=30)
+        v.wait_for("the help menu", lambda: picture(v.rows(), top, left)[4][30:48] == "Seleccione . Ayuda")
         v.send("L")
-        v.wait_row(0, "VOCA1.XAN")
+        v.wait_for("the sheet", lambda: picture(v.rows(), top, left)[0].startswith("VOCA1.XAN"))
         v.wait_for("the start-up border", lambda: v.style_at(27, 40).get("bg", BLACK) == BLACK)
         v.send("Escape")
-        v.wait_menu_on(6)
         v.wait_for("the green border again", lambda: v.style_at(27, 40).get("bg") == GREEN)
         v.send("S")
         self.assert_terminal_restored(v, 0)
@@ -114,8 +145,23 @@ class Terminal(vt.Journey):
     def test_unknown_terminal_is_refused(self):
         v = self.start(term="no-such-terminal")
         self.assertEqual(v.wait_exit(), 2)
-        self.assertEqual(v.text().strip(), 'voca: unknown terminal type "no-such-terminal"')
+        self.assertEqual(v.text().strip(), 'voca: tipo de terminal desconocido "no-such-terminal"')
         self.assertEqual(v.stty("after"), v.stty("before"))
+
+    # Before the screen starts the program speaks Spanish too.
+    def test_no_terminal_is_refused_in_spanish(self):
+        result = subprocess.run([os.path.abspath(vt.VOCA)], stdin=subprocess.DEVNULL,
+                                capture_output=True, env=dict(os.environ, TERM="xterm-256color"),
+                                timeout=10)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr.decode().strip(),
+                         "voca: la entrada y la salida estandar deben ser una terminal")
+        self.assertEqual(result.stdout, b"")
+
+    def test_unset_term_is_refused_in_spanish(self):
+        v = self.start(term="")
+        self.assertEqual(v.wait_exit(), 2)
+        self.assertEqual(v.text().strip(), "voca: la variable TERM no esta definida")
 
     # A terminal description that cannot move the cursor (TERM=dumb) would
     # show the screens as one stream of text: it is refused like an unknown one.

@@ -80,6 +80,7 @@ class Pane:
         )
         command = "env TERM=%s LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c %s" % (term, shlex.quote(script))
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+        self.origin = (0, 0)  # where the 80x25 picture stands in the pane
 
     def tmux(self, *args):
         return subprocess.run(
@@ -96,7 +97,9 @@ class Pane:
         return self.tmux("capture-pane", "-p")
 
     def rows(self):
-        return self.text().split("\n")
+        """The rows of the 80x25 picture (and what lies right of it)."""
+        top, left = self.origin
+        return [row[left:] for row in self.text().split("\n")[top:]]
 
     def styled(self):
         return parse_styles(self.tmux("capture-pane", "-p", "-e", "-N"))
@@ -167,7 +170,9 @@ class TerminalDemo(unittest.TestCase):
             pane.wait_row(COUNT_ROW, "KEYS %d" % count)
             self.assertEqual(pane.rows()[KEY_ROW].rstrip(), "KEY " + name, key)
 
-    def run_colour_terminal(self, term):
+    def run_colour_terminal(self, term, palette):
+        """`palette`: the terminal has 256 colours, so the PC's own are used
+        (W grey 168, W+ white 255, the blue border 0000AA's nearest)."""
         pane = self.open(term)
         pane.wait_row(COUNT_ROW, "KEYS 0")
         self.check_screen(pane)
@@ -179,6 +184,12 @@ class TerminalDemo(unittest.TestCase):
         self.assertEqual(self.cell(styled, 4, "NORMAL").get("fg"), 7)
         reverse = self.cell(styled, 2, "REVERSE")
         self.assertEqual((reverse.get("fg"), reverse.get("bg")), (0, 7))
+        normal, bright = self.cell(styled, 4, "NORMAL"), self.cell(styled, 4, "BRIGHT")
+        if palette:
+            self.assertEqual((normal.get("fg256"), bright.get("fg256")), (248, 231))
+        else:
+            self.assertNotIn("fg256", normal)
+            self.assertNotIn("fg256", bright)
         self.check_keys(pane)
         pane.send("Escape")
         self.assert_restored(pane, 0)
@@ -187,10 +198,13 @@ class TerminalDemo(unittest.TestCase):
         self.assertEqual(rows[rows.index("before-demo") + 1], "condemo: fin")
 
     def test_tmux_256color(self):
-        self.run_colour_terminal("tmux-256color")
+        self.run_colour_terminal("tmux-256color", palette=True)
 
     def test_xterm_256color(self):
-        self.run_colour_terminal("xterm-256color")
+        self.run_colour_terminal("xterm-256color", palette=True)
+
+    def test_xterm_16color(self):
+        self.run_colour_terminal("xterm-16color", palette=False)
 
     def test_monochrome_vt100(self):
         pane = self.open("vt100")
@@ -216,13 +230,15 @@ class TerminalDemo(unittest.TestCase):
         pane = self.open("tmux-256color", 70, 20)
         pane.wait_text("Agrande la ventana a 80x25 como mínimo")
         pane.tmux("resize-window", "-x", "100", "-y", "30")
+        pane.origin = (2, 10)  # centred
         pane.wait_row(COUNT_ROW, "KEYS 0")
         self.check_screen(pane)
         self.assertNotIn("Agrande", pane.text())
         styled = pane.styled()
-        self.assertEqual(styled[0][90][1].get("bg"), BLUE)  # right of the screen
-        self.assertEqual(styled[27][10][1].get("bg"), BLUE)  # below it
-        self.assertEqual(styled[0][10][1].get("bg"), 0)  # the screen itself
+        for row, col in [(0, 50), (1, 0), (2, 9), (2, 90), (26, 99), (27, 10), (29, 99)]:
+            self.assertEqual(styled[row][col][1].get("bg"), BLUE, "border at (%d,%d)" % (row, col))
+        self.assertEqual(styled[2][10][1].get("bg"), 0)  # the screen itself
+        self.assertEqual(styled[26][89][1].get("bg"), 0)
         # Keys still work after the resize.
         pane.send("C-NPage")
         pane.wait_row(KEY_ROW, "KEY CtrlPgDn")
@@ -230,6 +246,7 @@ class TerminalDemo(unittest.TestCase):
         pane.tmux("resize-window", "-x", "79", "-y", "25")
         pane.wait_text("Agrande la ventana")
         pane.tmux("resize-window", "-x", "80", "-y", "25")
+        pane.origin = (0, 0)
         pane.wait_row(KEY_ROW, "KEY CtrlPgDn")
         self.check_screen(pane)
         os.kill(pane.demo_pid(), signal.SIGTERM)

@@ -3,7 +3,8 @@
 pane's output to a file): for the title's steps, for one "Adelantar" step
 and for the full redraw of the main screen after the help sheets.  The
 figures are printed; the checks are that a step sends only what changed,
-far less than a full redraw, and that no step clears the terminal."""
+far less than a full redraw, that no step clears the terminal and that the
+title's frames come inside synchronised output."""
 
 import sys
 import unittest
@@ -11,6 +12,7 @@ import unittest
 import voca_tmux as vt
 
 CLEAR = b"\x1b[2J"
+SYNC_BEGIN, SYNC_END = b"\x1b[?2026h", b"\x1b[?2026l"
 STEPS_PER_PASS = 80
 PASSES = 3
 
@@ -85,6 +87,11 @@ class TerminalOutput(vt.Journey):
         for step in steps:
             self.assertNotIn(CLEAR, step, "a step clears the terminal")
             self.assertLess(len(step), len(redraw) // 3, "a step sends more than what changed")
+        # Every step comes inside synchronised output, so the terminal shows
+        # it whole.
+        begins, ends = title.count(SYNC_BEGIN), title.count(SYNC_END)
+        self.assertGreaterEqual(begins, STEPS_PER_PASS * PASSES)
+        self.assertIn(ends, (begins, begins - 1), "a frame left open")
         # The title clears the terminal once, at its start, and never per step.
         self.assertLessEqual(title.count(CLEAR), 1, "the title clears the terminal per step")
         self.assertNotIn(CLEAR, pass3)

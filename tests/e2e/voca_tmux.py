@@ -33,6 +33,7 @@ SAMPLE_FILES = ["VOCA.DBF", "XAN_TER.NTX", "Z0.XAN"] + ["Voca%d.xan" % n for n i
 POLL = 0.05            # seconds between two looks at the screen
 TIMEOUT = 20.0         # for a screen that follows a key
 TITLE_TIMEOUT = 40.0   # for the title to end (about 10 s with no key)
+ESC_PAUSE = 0.1        # after an Escape: longer than the program's escape delay
 
 MAIN_MENU_ROW = 21
 MESSAGE_ROW = 23
@@ -188,6 +189,35 @@ def parse_styles(capture):
     return rows
 
 
+# The sixteen PC colours as a VGA shows them; on a terminal of 256 colours the
+# program draws with the nearest colours of the xterm palette.  A capture's
+# style names them by their 16-colour numbers (0 black, 1 red, 2 green, 4
+# blue, 7 white, 8-15 bright) like any other colour, and keeps the palette's
+# own number as "fg256" / "bg256".
+VGA_PALETTE = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+               (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+               (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+               (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+ANSI_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+def xterm256_rgb(n):
+    """The colour of entry n (16..255) of the xterm 256-colour palette."""
+    if n >= 232:
+        return (8 + 10 * (n - 232),) * 3
+    levels = (0, 95, 135, 175, 215, 255)
+    n -= 16
+    return levels[n // 36], levels[n // 6 % 6], levels[n % 6]
+
+
+def xterm256_for_pc(pc):
+    """The palette entry nearest to PC colour `pc` as a VGA shows it."""
+    want = VGA_PALETTE[pc]
+    return min(range(16, 256), key=lambda n: sum((a - b) ** 2 for a, b in zip(xterm256_rgb(n), want)))
+
+
+PC_OF_XTERM256 = {xterm256_for_pc(pc): ANSI_OF_PC[pc & 7] + (8 if pc >= 8 else 0) for pc in range(16)}
+
 _SGR_FLAGS = {1: "bold", 4: "underline", 5: "blink", 7: "reverse"}
 _SGR_OFF = {22: "bold", 24: "underline", 25: "blink", 27: "reverse"}
 
@@ -204,6 +234,7 @@ def _apply_sgr(style, params):
         elif c in _SGR_OFF:
             style.pop(_SGR_OFF[c], None)
         elif 30 <= c <= 37:
+            style.pop("fg256", None)
             style["fg"] = c - 30
         elif 90 <= c <= 97:
             style["fg"] = c - 90 + 8
@@ -212,12 +243,16 @@ def _apply_sgr(style, params):
         elif 100 <= c <= 107:
             style["bg"] = c - 100 + 8
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            style["fg" if c == 38 else "bg"] = codes[i + 2]
+            which = "fg" if c == 38 else "bg"
+            style[which] = PC_OF_XTERM256.get(codes[i + 2], codes[i + 2])
+            style[which + "256"] = codes[i + 2]
             i += 2
         elif c == 39:
             style.pop("fg", None)
+            style.pop("fg256", None)
         elif c == 49:
             style.pop("bg", None)
+            style.pop("bg256", None)
         i += 1
 
 
@@ -468,8 +503,15 @@ class Voca:
 
     def send(self, *keys):
         """Keys by tmux name ("Enter", "Escape", "Left", "NPage", "C-NPage")
-        or single characters."""
-        self.tmux("send-keys", *keys)
+        or single characters.  An Escape is followed by a pause, so that the
+        next key is not read with it as one Alt key ("M-s" sends Alt+S)."""
+        keys = list(keys)
+        while keys:
+            cut = keys.index("Escape") + 1 if "Escape" in keys else len(keys)
+            self.tmux("send-keys", *keys[:cut])
+            if keys[cut - 1] == "Escape":
+                time.sleep(ESC_PAUSE)
+            keys = keys[cut:]
 
     def type(self, text):
         """Characters as typed, UTF-8 on the wire.  A semicolon goes by its

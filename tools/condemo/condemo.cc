@@ -96,7 +96,7 @@ int main() {
   try {
     Run(console);
   } catch (const voca::ProgramEnd& end) {
-    terminal->Restore(end.closing_text);
+    terminal->Restore(end.closing_text, end.clear_screen);
     return end.exit_code;
   }
 }

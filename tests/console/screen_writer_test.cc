@@ -1,0 +1,248 @@
+#include "console/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/fake_terminal.h"
+
+namespace voca {
+namespace {
+
+using testing::FakeCell;
+using testing::FakeTerminal;
+using testing::XtermLikeCaps;
+
+constexpr auto k256 = DisplayKind::kColour256;
+
+ScreenWriter Writer(int lines, int cols) {
+  ScreenWriter writer(XtermLikeCaps(), GlyphSet::Utf8(), k256);
+  writer.Resize(lines, cols);
+  return writer;
+}
+
+// What the terminal must show for a cell of the picture.
+FakeCell Expected(const Cell& cell) {
+  const TextStyle style = StyleOf(cell.attr, k256);
+  return FakeCell{Cp437ToUnicode(cell.ch), style.fg, style.bg, style.bold, style.blink,
+                  style.reverse, style.underline};
+}
+
+// Whether two cells look alike: a blank's foreground colour does not show
+// unless it is underlined or reversed.
+bool LookAlike(FakeCell shown, FakeCell want) {
+  if (want.ch == U' ' && !want.underline && !want.reverse) shown.fg = want.fg;
+  return shown == want;
+}
+
+// Every cell of the terminal: the picture where it stands, the border
+// colour everywhere else.
+void ExpectShows(const FakeTerminal& term, const ScreenWriter& writer, const CellBuffer& cells,
+                 uint8_t border, int lines, int cols) {
+  const int border_bg = BorderStyle(border, k256).bg;
+  for (int r = 0; r < lines; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const int pr = r - writer.top(), pc = c - writer.left();
+      const bool inside = pr >= 0 && pr < kRows && pc >= 0 && pc < kCols;
+      const FakeCell want =
+          inside ? Expected(cells.at(pr, pc)) : FakeCell{U' ', border_bg, border_bg};
+      ASSERT_TRUE(LookAlike(term.at(r, c), want))
+          << "terminal cell (" << r << "," << c << "): " << static_cast<int>(term.at(r, c).ch) << " "
+          << term.at(r, c).fg << "/" << term.at(r, c).bg << ", expected " << static_cast<int>(want.ch)
+          << " " << want.fg << "/" << want.bg;
+    }
+  }
+  EXPECT_TRUE(term.unknown().empty()) << term.unknown().front();
+  EXPECT_FALSE(term.sync_open());
+}
+
+void Scribble(CellBuffer* cells, std::mt19937* rng, int count) {
+  std::uniform_int_distribution<int> row(0, kRows - 1), col(0, kCols - 1), byte(0, 255);
+  for (int i = 0; i < count; ++i) {
+    cells->at(row(*rng), col(*rng)) = Cell{static_cast<uint8_t>(byte(*rng)), static_cast<uint8_t>(byte(*rng))};
+  }
+}
+
+// The title's move of one band: one column right (or left), the vacated
+// column taking a new character.
+void MoveBand(CellBuffer* cells, int top, bool right, uint8_t ch) {
+  for (int r = top; r < top + 8; ++r) {
+    if (right) {
+      for (int c = kCols - 1; c > 0; --c) cells->at(r, c) = cells->at(r, c - 1);
+      cells->at(r, 0) = Cell{ch, 0x07};
+    } else {
+      for (int c = 0; c < kCols - 1; ++c) cells->at(r, c) = cells->at(r, c + 1);
+      cells->at(r, kCols - 1) = Cell{ch, 0x07};
+    }
+  }
+}
+
+struct Size {
+  int lines, cols;
+};
+
+class ScreenWriterSizes : public ::testing::TestWithParam<Size> {};
+
+TEST_P(ScreenWriterSizes, FramesBringTheTerminalToThePicture) {
+  const auto [lines, cols] = GetParam();
+  ScreenWriter writer = Writer(lines, cols);
+  FakeTerminal term(lines, cols);
+  std::mt19937 rng(7);
+  CellBuffer cells;
+  for (int frame = 0; frame < 30; ++frame) {
+    Scribble(&cells, &rng, frame == 0 ? 2000 : 40);
+    const uint8_t border = static_cast<uint8_t>(frame / 10);
+    term.Feed(writer.Frame(cells, CursorState{frame % kRows, frame, frame % 2 == 0}, border));
+    ExpectShows(term, writer, cells, border, lines, cols);
+    EXPECT_EQ(term.row(), writer.top() + frame % kRows);
+    EXPECT_EQ(term.col(), writer.left() + frame);
+    EXPECT_EQ(term.cursor_visible(), frame % 2 == 0);
+  }
+}
+
+size_t Count(std::string_view text, std::string_view piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// The bands of the title move by inserting and deleting a character instead
+// of being sent again; the border cells that move with them are mended.
+TEST_P(ScreenWriterSizes, BandsMovedSidewaysInFewBytes) {
+  const auto [lines, cols] = GetParam();
+  ScreenWriter writer = Writer(lines, cols);
+  FakeTerminal term(lines, cols);
+  CellBuffer cells;
+  const CursorState hidden{24, 1, false};
+  term.Feed(writer.Frame(cells, hidden, 2));
+  for (int step = 0; step < 160; ++step) {
+    const uint8_t ch = step % 3 == 0 ? 0xDF : 0xC4;  // ▀ and ─
+    MoveBand(&cells, 1, true, ch);
+    MoveBand(&cells, 9, false, ch);
+    MoveBand(&cells, 17, true, ch);
+    const std::string frame = writer.Frame(cells, hidden, 2);
+    term.Feed(frame);
+    ExpectShows(term, writer, cells, 2, lines, cols);
+    if (step >= kCols) {  // every band full: each of its rows moves
+      EXPECT_EQ(Count(frame, "\x1b[@"), 16u) << "step " << step;
+      EXPECT_EQ(Count(frame, "\x1b[P"), 8u) << "step " << step;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ScreenWriterSizes,
+                         ::testing::Values(Size{25, 80}, Size{30, 100}, Size{26, 81}),
+                         [](const auto& param_info) {
+                           return std::to_string(param_info.param.cols) + "x" +
+                                  std::to_string(param_info.param.lines);
+                         });
+
+TEST(ScreenWriter, NothingChangedSendsNothing) {
+  ScreenWriter writer = Writer(25, 80);
+  CellBuffer cells;
+  cells.at(3, 3) = Cell{'A', 0x1E};
+  EXPECT_FALSE(writer.Frame(cells, {}, 0).empty());
+  EXPECT_EQ(writer.Frame(cells, {}, 0), "");
+}
+
+TEST(ScreenWriter, OneFrameInSynchronisedOutput) {
+  ScreenWriter writer = Writer(25, 80);
+  CellBuffer cells;
+  writer.Frame(cells, {}, 0);
+  cells.at(10, 10) = Cell{'x', 0x07};
+  const std::string frame = writer.Frame(cells, {}, 0);
+  EXPECT_EQ(frame.rfind(kSyncBegin, 0), 0u);
+  EXPECT_EQ(frame.substr(frame.size() - kSyncEnd.size()), kSyncEnd);
+  EXPECT_EQ(frame.find(kSyncBegin, 1), std::string::npos);
+}
+
+// After an erase nothing of what the terminal showed stays, cells the
+// writer never drew (a glyph's spill, another program's output) included.
+TEST(ScreenWriter, EraseClearsWhatTheWriterDidNotDraw) {
+  ScreenWriter writer = Writer(25, 80);
+  FakeTerminal term(25, 80);
+  CellBuffer cells;
+  term.Feed(writer.Frame(cells, {}, 0));
+  term.at(5, 5).ch = U'#';
+  EXPECT_EQ(writer.Frame(cells, {}, 0), "") << "without an erase the stray cell stays";
+  writer.Erase();
+  const std::string frame = writer.Frame(cells, {}, 0);
+  EXPECT_NE(frame.find("\x1b[2J"), std::string::npos);
+  term.Feed(frame);
+  ExpectShows(term, writer, cells, 0, 25, 80);
+}
+
+// A terminal that erases in the current background is erased in the
+// picture's colours, so a cleared screen is not then sent blank by blank;
+// one that erases in its own colours gets the blanks.
+TEST(ScreenWriter, ClearedScreenErasedInItsOwnColours) {
+  for (bool bce : {true, false}) {
+    TerminalCaps caps = XtermLikeCaps();
+    caps.bce = bce;
+    ScreenWriter writer(caps, GlyphSet::Utf8(), k256);
+    writer.Resize(25, 80);
+    CellBuffer cells;
+    cells.Fill(Cell{' ', 0x1F});
+    FakeTerminal term(25, 80);
+    const std::string frame = writer.Frame(cells, {}, 0);
+    term.Feed(frame);
+    ExpectShows(term, writer, cells, 0, 25, 80);
+    if (bce) {
+      EXPECT_LT(frame.size(), 100u) << "blanks sent after the erase";
+    } else {
+      EXPECT_GT(frame.size(), 2000u);
+    }
+  }
+}
+
+TEST(ScreenWriter, ResizedTerminalIsErasedAndDrawnWhole) {
+  ScreenWriter writer = Writer(25, 80);
+  CellBuffer cells;
+  cells.at(0, 0) = Cell{'Q', 0x07};
+  writer.Frame(cells, {}, 0);
+  writer.Resize(30, 90);
+  FakeTerminal term(30, 90);
+  for (int r = 0; r < 30; ++r) term.at(r, 85).ch = U'?';  // the old contents
+  term.Feed(writer.Frame(cells, {}, 1));
+  ExpectShows(term, writer, cells, 1, 30, 90);
+  EXPECT_EQ(writer.top(), 2);
+  EXPECT_EQ(writer.left(), 5);
+}
+
+TEST(ScreenWriter, TooSmallShowsOnlyTheMessageCentred) {
+  ScreenWriter writer = Writer(20, 70);
+  EXPECT_TRUE(writer.TooSmall());
+  CellBuffer cells;
+  EXPECT_EQ(writer.Frame(cells, {}, 0), "");
+  FakeTerminal term(20, 70);
+  term.at(0, 0).ch = U'x';
+  term.Feed(writer.TooSmallFrame("Agrande"));
+  EXPECT_EQ(term.at(0, 0).ch, U' ');
+  std::u32string row;
+  for (int c = 0; c < 70; ++c) row += term.at(10, c).ch;
+  EXPECT_EQ(row.find(U"Agrande"), static_cast<size_t>((70 - 7) / 2));
+  EXPECT_FALSE(term.cursor_visible());
+}
+
+// An 8-bit terminal never gets a byte of UTF-8 or a C1 control: letters in
+// the locale's set, frames in the alternate set.
+TEST(ScreenWriter, EightBitTerminalGetsNoUtf8) {
+  const auto latin1 = [](char32_t cp) { return cp <= 0xFF ? static_cast<int>(cp) : -1; };
+  ScreenWriter writer(XtermLikeCaps(), GlyphSet::EightBit(latin1, XtermLikeCaps().acsc), k256);
+  writer.Resize(25, 80);
+  CellBuffer cells;
+  for (int b = 0; b < 256; ++b) cells.at(b / 80, b % 80) = Cell{static_cast<uint8_t>(b), 0x07};
+  const std::string frame = writer.Frame(cells, {}, 0);
+  for (unsigned char byte : frame) {
+    EXPECT_FALSE(byte >= 0x80 && byte < 0xA0) << static_cast<int>(byte);
+  }
+  EXPECT_NE(frame.find('\xF1'), std::string::npos) << "ñ as ISO-8859-1";
+  EXPECT_EQ(frame.find("\xE2\x94"), std::string::npos) << "a box piece as UTF-8";
+  EXPECT_NE(frame.find("\x1b(0"), std::string::npos) << "frames in the alternate set";
+  EXPECT_LT(frame.rfind("\x1b(0"), frame.rfind("\x1b(B")) << "left in the normal set";
+}
+
+}  // namespace
+}  // namespace voca
