@@ -68,3 +68,27 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz
+
+# The program in a web page, built with Debian's emscripten into build-web/
+# (index.html, its script, the WebAssembly module and the dictionary).  The
+# dictionary folder comes from the native build.  `make web-serve` serves it
+# on localhost; `make web-test` runs the browser tests in headless chromium.
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8000
+# Debian's emscripten finds its JavaScript parser among Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-serve web-test
+
+web: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target voca_data
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DVOCA_DATA_DIR=$(CURDIR)/$(BUILD)/voca-data
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "voca: http://localhost:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+web-test: web
+	cd web && npm ci --no-audit --no-fund
+	cd $(WEB_BUILD) && ctest --output-on-failure

@@ -1,0 +1,193 @@
+// The shared harness of the browser tests: the built page served on
+// localhost, Debian's chromium driven headless through puppeteer-core, the
+// page's screen read back as cells, and the same program on the headless
+// console (under node) to compare it with.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createServer } from 'node:net';
+
+export const WEB_DIR = process.env.VOCA_WEB_DIR || new URL('../../build-web', import.meta.url).pathname;
+export const DATA_DIR = process.env.VOCA_DATA_DIR || new URL('../../build/voca-data', import.meta.url).pathname;
+export const ROWS = 25, COLS = 80;
+
+// What a test needs that may be missing: a reason to skip it (locally) or to
+// fail it (in CI, where everything must be there).
+export async function missingTool() {
+  let chromium = null;
+  try {
+    chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  } catch (e) { /* not on PATH */ }
+  if (!chromium) return { reason: 'chromium is not installed (Debian package chromium)' };
+  try {
+    await import('puppeteer-core');
+  } catch (e) {
+    return { reason: 'puppeteer-core is not installed (npm ci in web/)' };
+  }
+  if (!existsSync(join(WEB_DIR, 'index.html'))) return { reason: `no page built in ${WEB_DIR} (make web)` };
+  return { chromium };
+}
+
+// Skips the whole file with a printed reason when a tool is missing, unless
+// in CI, where that is a failure.
+export async function toolsOrSkip(t) {
+  const tools = await missingTool();
+  if (!tools.reason) return tools.chromium;
+  if (process.env.CI === 'true') throw new Error(tools.reason);
+  console.log(`skipped: ${tools.reason}`);
+  t.skip(tools.reason);
+  return null;
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+async function waitForServer(port, deadline) {
+  for (;;) {
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/index.html`, { method: 'HEAD' });
+      if (response.ok) return;
+    } catch (e) { /* not up yet */ }
+    if (Date.now() > deadline) throw new Error('the page server did not start');
+    await new Promise(r => setTimeout(r, 50));
+  }
+}
+
+// The page served by Python's http.server on a free port of the loopback.
+export async function servePage() {
+  const port = await freePort();
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', WEB_DIR],
+                       { stdio: 'ignore' });
+  await waitForServer(port, Date.now() + 10000);
+  return { url: `http://127.0.0.1:${port}/index.html`, close: () => server.kill() };
+}
+
+// Chromium headless with a new, empty profile.
+export async function launch(chromium) {
+  const { default: puppeteer } = await import('puppeteer-core');
+  const profile = mkdtempSync(join(tmpdir(), 'voca-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
+                                           defaultViewport: { width: 1024, height: 768 } });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Code page 437 as Unicode, to read the page's cells as text.
+const LOW = '\u0020☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼';
+const HIGH = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
+export function glyph(byte) {
+  if (byte < 32) return LOW[byte];
+  if (byte === 127) return '⌂';
+  if (byte < 128) return String.fromCharCode(byte);
+  return HIGH[byte - 128];
+}
+// A text in code page 437 bytes (for typing and comparing).
+export function cp437(text) {
+  return Array.from(text, ch => {
+    const code = ch.codePointAt(0);
+    if (code >= 32 && code < 127) return code;
+    const i = HIGH.indexOf(ch);
+    if (i < 0) throw new Error(`no code page 437 byte for ${ch}`);
+    return i + 128;
+  });
+}
+
+// A screen: 4000 numbers, character and attribute of each cell.
+export class Screen {
+  constructor(cells) { this.cells = Array.from(cells); }
+  ch(row, col) { return this.cells[(row * COLS + col) * 2]; }
+  attr(row, col) { return this.cells[(row * COLS + col) * 2 + 1]; }
+  row(r) {
+    let text = '';
+    for (let c = 0; c < COLS; ++c) text += glyph(this.ch(r, c));
+    return text;
+  }
+  rows() { return Array.from({ length: ROWS }, (_, r) => this.row(r)); }
+  text() { return this.rows().join('\n'); }
+}
+
+// The program on the headless console with `keys` after the title: the
+// screen where the keys run out.
+export function headlessScreen(keys, dataDir = DATA_DIR) {
+  const out = execFileSync('node', [join(WEB_DIR, 'headless_screen.js'), dataDir, ...keys.map(String)],
+                           { encoding: 'utf8' });
+  const result = JSON.parse(out);
+  return Object.assign(new Screen(result.cells), { cursor: result.cursor, ended: result.ended });
+}
+
+// One page of the program in the browser.
+export class VocaPage {
+  constructor(page) { this.page = page; }
+
+  static async open(browser, url) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', e => errors.push(e));
+    await page.goto(url);
+    const voca = new VocaPage(page);
+    voca.errors = errors;
+    return voca;
+  }
+
+  async screen() {
+    return new Screen(await this.page.evaluate(() => Array.from(Module.vocaScreen.cells)));
+  }
+
+  // Waits until `test(screen)` holds; fails with the last screen shown.
+  async waitScreen(what, test, timeoutMs = 15000) {
+    const deadline = Date.now() + timeoutMs;
+    let screen = null;
+    for (;;) {
+      try {
+        screen = await this.screen();
+        if (test(screen)) return screen;
+      } catch (e) { /* the module is not up yet */ }
+      if (Date.now() > deadline) {
+        throw new Error(`timed out waiting for ${what}; the screen:\n${screen ? screen.text() : '(none)'}`);
+      }
+      await new Promise(r => setTimeout(r, 30));
+    }
+  }
+
+  // Waits for the program to wait for a key with every key taken.
+  async settle() {
+    await this.page.waitForFunction(() => Module.vocaKeys.pending() === 0 && Module.vocaKeys.waiting(),
+                                    { timeout: 15000, polling: 20 });
+  }
+
+  async press(...keys) {
+    for (const key of keys) await this.page.keyboard.press(key);
+  }
+
+  // Types `text` as a keyboard of the right layout would: a key-down event
+  // for each character, whatever the test machine's layout.
+  async type(text) {
+    if (!this.cdp) this.cdp = await this.page.createCDPSession();
+    for (const ch of text) {
+      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+    }
+  }
+
+  async mainScreen(timeoutMs = 15000) {
+    return this.waitScreen('the main screen', s => s.row(21).startsWith('│COMANDOS:'), timeoutMs);
+  }
+}
