@@ -1,7 +1,7 @@
 // The program on the headless console, run under node in the dictionary
 // folder: it plays the keys given as arguments after the title and prints
 // the screen where they run out, as JSON: {"cells": [ch, attr, ...],
-// "cursor": [row, col, visible], "ended": bool}.  A key is a decimal code.
+// "cursor": [row, col, visible], "border": colour, "ended": bool}.  A key is a decimal code.
 // The tests compare the page's screen with this one.
 #include <unistd.h>
 
@@ -31,7 +31,8 @@ void Print(const voca::Console& con, bool ended) {
   }
   const voca::CursorState& cursor = con.cursor();
   out += "], \"cursor\": [" + std::to_string(cursor.row) + "," + std::to_string(cursor.col) + "," +
-         (cursor.visible ? "true" : "false") + "], \"ended\": " + (ended ? "true" : "false") + "}\n";
+         (cursor.visible ? "true" : "false") + "], \"border\": " + std::to_string(con.colours().border) +
+         ", \"ended\": " + (ended ? "true" : "false") + "}\n";
   std::fputs(out.c_str(), stdout);
 }
 

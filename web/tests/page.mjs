@@ -3,7 +3,7 @@
 // page's screen read back as cells, and the same program on the headless
 // console (under node) to compare it with.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createServer } from 'node:net';
@@ -130,7 +130,7 @@ export function headlessScreen(keys, dataDir = DATA_DIR) {
   const out = execFileSync('node', [join(WEB_DIR, 'headless_screen.js'), dataDir, ...keys.map(String)],
                            { encoding: 'utf8' });
   const result = JSON.parse(out);
-  return Object.assign(new Screen(result.cells), { cursor: result.cursor, ended: result.ended });
+  return Object.assign(new Screen(result.cells), { cursor: result.cursor, border: result.border, ended: result.ended });
 }
 
 // One page of the program in the browser.
@@ -141,6 +141,7 @@ export class VocaPage {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', e => errors.push(e));
+    await page.evaluateOnNewDocument(PAGE_HELPERS);
     await page.goto(url);
     const voca = new VocaPage(page);
     voca.errors = errors;
@@ -191,3 +192,61 @@ export class VocaPage {
     return this.waitScreen('the main screen', s => s.row(21).startsWith('│COMANDOS:'), timeoutMs);
   }
 }
+
+// The sixteen colours as the console's own table gives them, read from its
+// header, as "rrggbb" by attribute index.
+export function vgaPalette() {
+  const header = readFileSync(new URL('../../src/console/vga_palette.h', import.meta.url), 'utf8');
+  const body = header.slice(header.indexOf('kVgaPalette'));
+  const colours = [...body.matchAll(/\{0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2})\}/g)]
+    .map(m => (m[1] + m[2] + m[3]).toLowerCase());
+  if (colours.length !== 16) throw new Error('vga_palette.h: expected 16 colours');
+  return colours;
+}
+
+// Saves a screenshot of the page at `path` and returns, for a cell or for a
+// point of the border, how many of its pixels show each colour ("rrggbb").
+export async function screenshotColours(page, path) {
+  const bytes = await page.screenshot({ type: 'png' });
+  writeFileSync(path, bytes);
+  const png = Buffer.from(bytes).toString('base64');
+  return {
+    async cell(row, col) {
+      return page.evaluate(async (png, row, col) => {
+        const g = Module.vocaScreen.geometry;
+        const x = g.EDGE + col * g.CELL_W, y = g.EDGE + row * g.CELL_H;
+        return countColours(png, x, y, g.CELL_W, g.CELL_H);
+      }, png, row, col);
+    },
+    async border() {
+      return page.evaluate(async png => {
+        const g = Module.vocaScreen.geometry;
+        return countColours(png, 0, 0, g.WIDTH, g.EDGE);
+      }, png);
+    },
+  };
+}
+
+// Installed in the page: counts the colours of the screenshot `png` (base64)
+// over the area of the canvas's own pixels (x, y, w, h), inset by a pixel of
+// the screenshot's so that no neighbour's edge is counted.
+export const PAGE_HELPERS = `
+window.countColours = async (png, x, y, w, h) => {
+  const image = new Image();
+  image.src = 'data:image/png;base64,' + png;
+  await image.decode();
+  const canvas = document.getElementById('screen');
+  const rect = canvas.getBoundingClientRect();
+  const sx = rect.width / canvas.width, sy = rect.height / canvas.height;
+  const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
+  shot.drawImage(image, 0, 0);
+  const left = Math.ceil(rect.left + x * sx) + 1, top = Math.ceil(rect.top + y * sy) + 1;
+  const right = Math.floor(rect.left + (x + w) * sx) - 1, bottom = Math.floor(rect.top + (y + h) * sy) - 1;
+  const data = shot.getImageData(left, top, right - left, bottom - top).data;
+  const counts = {};
+  for (let i = 0; i < data.length; i += 4) {
+    const hex = [data[i], data[i + 1], data[i + 2]].map(v => v.toString(16).padStart(2, '0')).join('');
+    counts[hex] = (counts[hex] || 0) + 1;
+  }
+  return counts;
+};`;
