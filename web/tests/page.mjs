@@ -250,3 +250,38 @@ window.countColours = async (png, x, y, w, h) => {
   }
   return counts;
 };`;
+
+// The console's codes of the keys the tests press, by puppeteer's names.
+export const KEY_CODES = {
+  Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
+  ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259,
+  Home: 260, End: 261, PageUp: 262, PageDown: 263, Insert: 264, Delete: 265,
+};
+
+// A journey's steps ({press: name} or {type: text}) as the key codes the
+// headless console is given.
+export function stepCodes(steps) {
+  return steps.flatMap(step => step.press ? [KEY_CODES[step.press]] : cp437(step.type));
+}
+
+// Opens the page and brings it to the main menu, the title cut short by a key
+// (which the title takes).
+export async function openAtMain(browser, url) {
+  const v = await VocaPage.open(browser, url);
+  await v.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0,
+                               { timeout: 10000, polling: 10 });
+  await v.press('Space');
+  await v.mainScreen(30000);
+  await v.settle();
+  return v;
+}
+
+// Plays `steps` in the page, each when the program waits for a key.
+export async function play(v, steps) {
+  for (const step of steps) {
+    if (step.press) await v.press(step.press);
+    else await v.type(step.type);
+    await v.settle();
+  }
+  return v.screen();
+}
