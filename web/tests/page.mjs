@@ -138,7 +138,11 @@ export class VocaPage {
   constructor(page) { this.page = page; }
 
   static async open(browser, url) {
-    const page = await browser.newPage();
+    return VocaPage.attach(await browser.newPage(), url);
+  }
+
+  // Loads the page in the tab `page`.
+  static async attach(page, url) {
     const errors = [];
     page.on('pageerror', e => errors.push(e));
     await page.evaluateOnNewDocument(PAGE_HELPERS);
