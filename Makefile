@@ -72,13 +72,14 @@ clean:
 # The program in a web page, built with Debian's emscripten into build-web/
 # (index.html, its script, the WebAssembly module and the dictionary).  The
 # dictionary folder comes from the native build.  `make web-serve` serves it
-# on localhost; `make web-test` runs the browser tests in headless chromium.
+# on localhost; `make web-test` runs the browser tests in headless chromium
+# (the test tools come from npm: puppeteer-core, in web/node_modules).
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8000
 # Debian's emscripten finds its JavaScript parser among Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: web web-serve web-test
+.PHONY: web web-serve web-test web-bench
 
 web: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target voca_data
@@ -92,3 +93,8 @@ web-serve: web
 web-test: web
 	cd web && npm ci --no-audit --no-fund
 	cd $(WEB_BUILD) && ctest --output-on-failure
+
+# Sizes, first frame and idle processor time of the page (figures, not tests).
+web-bench: web
+	cd web && npm ci --no-audit --no-fund
+	node web/bench/measure.mjs

@@ -23,6 +23,8 @@ Module.vocaScreen = (() => {
   const cells = new Uint8Array(COLS * ROWS * 2);
   let border = -1, cursor = { row: 0, col: 0, visible: false };
   let blinkTimer = null, blinkStep = 0;
+  // The part of the picture drawn since it was last put on the canvas.
+  let dirty = null;
   const state = { cells, firstFrameAt: null, presents: 0 };
 
   function setUp() {
@@ -55,6 +57,7 @@ Module.vocaScreen = (() => {
     const extend = ch >= 0xC0 && ch <= 0xDF;
     const showCursor = cursor.visible && cursorVisible() && row === cursor.row && col === cursor.col;
     let p = (EDGE + row * CELL_H) * WIDTH + EDGE + col * CELL_W;
+    touch(EDGE + col * CELL_W, EDGE + row * CELL_H, CELL_W, CELL_H);
     for (let y = 0; y < CELL_H; ++y, p += WIDTH) {
       let bits = font[ch * CELL_H + y];
       if (showCursor && y >= CURSOR_TOP && y <= CURSOR_BOTTOM) bits = 0xFF;
@@ -63,7 +66,23 @@ Module.vocaScreen = (() => {
     }
   }
 
+  function touch(x, y, w, h) {
+    if (!dirty) {
+      dirty = { x0: x, y0: y, x1: x + w, y1: y + h };
+    } else {
+      dirty.x0 = Math.min(dirty.x0, x); dirty.y0 = Math.min(dirty.y0, y);
+      dirty.x1 = Math.max(dirty.x1, x + w); dirty.y1 = Math.max(dirty.y1, y + h);
+    }
+  }
+
+  function flush() {
+    if (!dirty) return;
+    ctx.putImageData(image, 0, 0, dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+    dirty = null;
+  }
+
   function drawBorder() {
+    touch(0, 0, WIDTH, HEIGHT);
     const colour = PIXEL[border & 15];
     for (let y = 0; y < HEIGHT; ++y) {
       const inside = y >= EDGE && y < HEIGHT - EDGE;
@@ -89,7 +108,7 @@ Module.vocaScreen = (() => {
         for (let i = 0; i < COLS * ROWS; ++i) {
           if ((cells[i * 2 + 1] & 0x80) || (i === cursor.row * COLS + cursor.col)) drawCell(i);
         }
-        ctx.putImageData(image, 0, 0);
+        flush();
       }, BLINK_STEP_MS);
     } else if (!needed && blinkTimer) {
       clearInterval(blinkTimer);
@@ -114,7 +133,7 @@ Module.vocaScreen = (() => {
       border = nextBorder;
       drawBorder();
     }
-    ctx.putImageData(image, 0, 0);
+    flush();
     updateBlinkTimer();
     ++state.presents;
     if (state.firstFrameAt === null) state.firstFrameAt = performance.now();

@@ -3,13 +3,13 @@
 // page's screen read back as cells, and the same program on the headless
 // console (under node) to compare it with.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, cpSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createServer } from 'node:net';
 
 export const WEB_DIR = process.env.VOCA_WEB_DIR || new URL('../../build-web', import.meta.url).pathname;
-export const DATA_DIR = process.env.VOCA_DATA_DIR || new URL('../../build/voca-data', import.meta.url).pathname;
+export const DATA_DIR = process.env.VOCA_DATA_DIR || join(WEB_DIR, 'package');
 export const ROWS = 25, COLS = 80;
 
 // What a test needs that may be missing: a reason to skip it (locally) or to
@@ -125,10 +125,18 @@ export class Screen {
 }
 
 // The program on the headless console with `keys` after the title: the
-// screen where the keys run out.
+// screen where the keys run out.  It runs in a copy of the dictionary folder,
+// which it may write to (SPK) as the page does to its own.
 export function headlessScreen(keys, dataDir = DATA_DIR) {
-  const out = execFileSync('node', [join(WEB_DIR, 'headless_screen.js'), dataDir, ...keys.map(String)],
-                           { encoding: 'utf8' });
+  const folder = mkdtempSync(join(tmpdir(), 'voca-headless-'));
+  let out;
+  try {
+    cpSync(dataDir, folder, { recursive: true });
+    out = execFileSync('node', [join(WEB_DIR, 'headless_screen.js'), folder, ...keys.map(String)],
+                       { encoding: 'utf8' });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
   const result = JSON.parse(out);
   return Object.assign(new Screen(result.cells), { cursor: result.cursor, border: result.border, ended: result.ended });
 }
