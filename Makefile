@@ -90,9 +90,13 @@ web-serve: web
 	@echo "voca: http://localhost:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
-web-test: web
-	cd web && npm ci --no-audit --no-fund
-	cd $(WEB_BUILD) && ctest --output-on-failure
+# Without emscripten the browser tests are skipped here, and fail in CI.
+web-test:
+	@if ! command -v emcmake >/dev/null 2>&1; then \
+	  if [ "$$CI" = true ]; then echo "web-test: emscripten is not installed" >&2; exit 1; fi; \
+	  echo "web-test: skipped: emscripten is not installed (Debian package emscripten)"; exit 0; fi; \
+	$(MAKE) --no-print-directory web && cd web && npm ci --no-audit --no-fund && \
+	  cd ../$(WEB_BUILD) && ctest --output-on-failure
 
 # Sizes, first frame and idle processor time of the page (figures, not tests).
 web-bench: web

@@ -75,3 +75,26 @@ test('the screenshot shows the VGA colours of a mark, the menu bar and the borde
 
   only(await shot.border(), [palette[headlessScreen([]).border & 15]], 'the border');
 });
+
+// The picture fills as much of the window as a 4:3 screen can, in windows
+// wider and taller than that.
+test('the picture keeps its 4:3 shape in any window', async t => {
+  if (!chromium) return t.skip('tools missing');
+  const v = await VocaPage.open(chrome.browser, server.url);
+  await v.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0);
+  for (const [width, height] of [[1600, 600], [500, 900], [800, 600]]) {
+    await v.page.setViewport({ width, height });
+    await v.page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h, {}, width, height);
+    await v.page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const box = await v.page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { w: r.width, h: r.height, left: r.left, top: r.top };
+    });
+    assert.ok(Math.abs(box.w / box.h - 4 / 3) < 0.01, `${width}x${height}: ${box.w}x${box.h}`);
+    assert.ok(Math.abs(box.w - width) < 1 || Math.abs(box.h - height) < 1,
+              `${width}x${height}: fills one side (${box.w}x${box.h})`);
+    assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.w <= width + 0.5 && box.top + box.h <= height + 0.5,
+              `${width}x${height}: inside the window`);
+  }
+  await v.page.close();
+});

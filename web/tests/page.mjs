@@ -278,8 +278,8 @@ export function stepCodes(steps) {
 
 // Opens the page and brings it to the main menu, the title cut short by a key
 // (which the title takes).
-export async function openAtMain(browser, url) {
-  const v = await VocaPage.open(browser, url);
+export async function openAtMain(browser, url, page = null) {
+  const v = page ? await VocaPage.attach(page, url) : await VocaPage.open(browser, url);
   await v.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0,
                                { timeout: 10000, polling: 10 });
   await v.press('Space');

@@ -116,3 +116,31 @@ test('a whole quiz of ten questions', async t => {
   assert.notEqual(s.attr(21, bar), s.attr(21, 2), 'the bar on " Juego "');
   assert.deepEqual(v.errors, []);
 });
+
+// A verdict's tone with the page's audio and without any: heard in one,
+// silent in the other, and the quiz goes on in both.
+const SOUND_CASES = [
+  { name: 'a tone sounds through Web Audio after the first key', audio: true },
+  { name: 'a page without audio plays its tones silently', audio: false },
+];
+
+for (const c of SOUND_CASES) {
+  test(c.name, async t => {
+    if (!chromium) return t.skip('tools missing');
+    const context = await chrome.browser.createBrowserContext();
+    const page = await context.newPage();
+    if (!c.audio) {
+      await page.evaluateOnNewDocument(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+    }
+    const v = await openAtMain(context, server.url, page);
+    const s = await play(v, [{ type: 'j' }, { type: 'k' }, { press: 'Escape' }]);
+    assert.match(s.row(23), /^La Palabra es: /, 'the verdict of an answer left blank');
+    const played = await page.evaluate(() => Module.vocaSound.played);
+    assert.deepEqual(played.map(p => [p.hertz, p.audible]), [[330, c.audio]]);
+    if (c.audio) {
+      assert.equal(await page.evaluate(() => Module.vocaSound.context().state), 'running');
+    }
+    assert.deepEqual(v.errors, []);
+    await context.close();
+  });
+}
