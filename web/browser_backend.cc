@@ -137,23 +137,27 @@ void BrowserBackend::Pause(long iterations) {
   SleepUntil(pause_deadline_ms_);
 }
 
+// Pauses still owed come first, as they would have been slept before it.
+double BrowserBackend::OwedUntil() const { return std::max(emscripten_get_now(), pause_deadline_ms_); }
+
 void BrowserBackend::WaitRefresh() {
-  const double since = emscripten_get_now() - origin_ms_;
+  const double since = OwedUntil() - origin_ms_;
   const double next = origin_ms_ + (std::floor(since / kRefreshMs) + 1) * kRefreshMs;
   // A retrace wait is a short wait by nature: the browser gets its turn even
   // when the next refresh is closer than a pause would sleep for.
   const double ahead = next - emscripten_get_now();
   if (ahead > 0) voca_js_sleep(ahead);
+  pause_deadline_ms_ = std::max(next, emscripten_get_now());
 }
 
 void BrowserBackend::Tone(double hertz, double ticks) {
   const double now = emscripten_get_now();
-  const double since = now - origin_ms_;
+  const double since = OwedUntil() - origin_ms_;
   const double start = origin_ms_ + (std::floor(since / kTickMs) + 1) * kTickMs;
   const double length = std::max(ticks, 1.0) * kTickMs;
   if (hertz >= kLowestHertz) voca_js_tone(hertz, start - now, length);
   voca_js_sleep(start + length - now);
-  pause_deadline_ms_ = std::max(pause_deadline_ms_, emscripten_get_now());
+  pause_deadline_ms_ = std::max(start + length, emscripten_get_now());
 }
 
 }  // namespace voca

@@ -30,6 +30,8 @@ class BrowserBackend : public Backend {
   // Sleeps until `deadline_ms` on the page's clock, if that is far enough
   // ahead to be worth giving the browser its turn.
   void SleepUntil(double deadline_ms);
+  // When the pauses owed so far end, or now if none is owed.
+  double OwedUntil() const;
 
   CellBuffer shown_;
   CursorState shown_cursor_;

@@ -3,7 +3,7 @@
 // the page's processor time while the program waits at the main menu (with
 // the cursor hidden, and shown as after the help viewer).  A measurement,
 // not a test: run it with `make web-bench`.
-import { servePage, launch, VocaPage, play, missingTool } from '../tests/page.mjs';
+import { servePage, launch, VocaPage, play, missingTool, headlessScreen } from '../tests/page.mjs';
 
 const IDLE_SECONDS = 10;
 
@@ -47,7 +47,13 @@ try {
   console.log(`  ${'total'.padEnd(16)} ${(total / 1024).toFixed(1).padStart(8)} KiB  (goal under 2048)`);
   console.log(`first title frame: ${timing.firstFrame.toFixed(0)} ms after navigation start, ` +
               `${(timing.firstFrame - timing.domContentLoaded).toFixed(0)} ms after the page loaded (goal under 1000)`);
-  console.log(`title until the main menu, no key pressed: ${((mainAt - timing.firstFrame) / 1000).toFixed(2)} s`);
+  // What the title asks for: its pauses at the pace of the machine it was
+  // written for, and its waits for the 70 Hz retrace.
+  const counted = headlessScreen([]);
+  const pauses = counted.pauseIterations * 0.3 / 1000;
+  console.log(`title until the main menu, no key pressed: ${((mainAt - timing.firstFrame) / 1000).toFixed(2)} s ` +
+              `(its pauses: ${pauses.toFixed(2)} s, then ${counted.refreshWaits} waits for the next ` +
+              `retrace, each up to 1/70 s)`);
 
   const hidden = await idleShare(page);
   console.log(`idle at the main menu, cursor hidden: ${(hidden.task * 100).toFixed(3)} % of a core busy ` +

@@ -1,7 +1,9 @@
 // The program on the headless console, run under node in the dictionary
 // folder: it plays the keys given as arguments after the title and prints
 // the screen where they run out, as JSON: {"cells": [ch, attr, ...],
-// "cursor": [row, col, visible], "border": colour, "ended": bool}.  A key is a decimal code.
+// "cursor": [row, col, visible], "border": colour, "ended": bool,
+// "pause_iterations": n, "refresh_waits": n}: the time the program asked
+// for, as the headless console counts it.  A key is a decimal code.
 // The tests compare the page's screen with this one.
 #include <unistd.h>
 
@@ -20,7 +22,7 @@ namespace {
 // the screens after it.
 constexpr long kTitlePolls = 240;
 
-void Print(const voca::Console& con, bool ended) {
+void Print(const voca::Console& con, const voca::HeadlessBackend& backend, bool ended) {
   std::string out = "{\"cells\": [";
   for (int r = 0; r < voca::kRows; ++r) {
     for (int c = 0; c < voca::kCols; ++c) {
@@ -32,7 +34,9 @@ void Print(const voca::Console& con, bool ended) {
   const voca::CursorState& cursor = con.cursor();
   out += "], \"cursor\": [" + std::to_string(cursor.row) + "," + std::to_string(cursor.col) + "," +
          (cursor.visible ? "true" : "false") + "], \"border\": " + std::to_string(con.colours().border) +
-         ", \"ended\": " + (ended ? "true" : "false") + "}\n";
+         ", \"ended\": " + (ended ? "true" : "false") +
+         ", \"pause_iterations\": " + std::to_string(backend.pause_iterations) +
+         ", \"refresh_waits\": " + std::to_string(backend.refresh_waits) + "}\n";
   std::fputs(out.c_str(), stdout);
 }
 
@@ -55,6 +59,6 @@ int main(int argc, char** argv) {
   } catch (const voca::ProgramEnd&) {
     ended = true;
   }
-  Print(con, ended);
+  Print(con, backend, ended);
   return 0;
 }

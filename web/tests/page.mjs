@@ -138,7 +138,10 @@ export function headlessScreen(keys, dataDir = DATA_DIR) {
     rmSync(folder, { recursive: true, force: true });
   }
   const result = JSON.parse(out);
-  return Object.assign(new Screen(result.cells), { cursor: result.cursor, border: result.border, ended: result.ended });
+  return Object.assign(new Screen(result.cells), {
+    cursor: result.cursor, border: result.border, ended: result.ended,
+    pauseIterations: result.pause_iterations, refreshWaits: result.refresh_waits,
+  });
 }
 
 // One page of the program in the browser.
