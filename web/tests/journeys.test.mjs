@@ -1,7 +1,7 @@
 // Journeys through the screens in the page, each compared cell for cell with
 // the same keys on the headless console: stepping, a search typed with "ñ",
 // a help sheet paged down, the about pages.
-import { test, before, after } from 'node:test';
+import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { toolsOrSkip, servePage, launch, headlessScreen, openAtMain, play, stepCodes } from './page.mjs';
 
@@ -50,6 +50,9 @@ const JOURNEYS = [
   { name: 'back from the about pages', steps: [type('m'), press('Enter'), press('Enter'), press('Enter')] },
 ];
 
+// Each journey has a page of its own; a few run at once, as the title of
+// each takes its ten seconds.
+describe('journeys', { concurrency: 4 }, () => {
 for (const journey of JOURNEYS) {
   test(journey.name, async t => {
     if (!chromium) return t.skip('tools missing');
@@ -65,6 +68,7 @@ for (const journey of JOURNEYS) {
     await v.page.close();
   });
 }
+});
 
 test('blinking text blinks on the canvas', async t => {
   if (!chromium) return t.skip('tools missing');
