@@ -132,3 +132,30 @@ test('keys the browser would take stay in the page', async t => {
                           ['Escape', false, true], ['w', true, true], ['PageDown', true, true]]);
   await context.close();
 });
+
+test('a page with another table does not use the index kept for the old one', async t => {
+  if (!chromium) return t.skip('tools missing');
+  const { context, page } = await freshPage();
+  let v = await openWithTitleKeys(page, '!');
+  const oldStore = await page.evaluate(() => Module.vocaStore);
+  assert.ok((await folder(v, 'store'))['XAN_TER.NTX']);
+
+  // The same site serving a page built from another table: its script names
+  // another store.  (The browser's cache would keep the old script.)
+  await page.setCacheEnabled(false);
+  await page.setRequestInterception(true);
+  page.on('request', async request => {
+    if (!request.url().endsWith('/index.js')) return request.continue();
+    const body = await (await fetch(request.url())).text();
+    assert.ok(body.includes(oldStore));
+    await request.respond({ contentType: 'application/javascript',
+                            body: body.replace(oldStore, oldStore.slice(0, -4) + 'beef') });
+  });
+  await page.reload();
+  v = await openWithTitleKeys(page, ' ');
+  assert.notEqual(await page.evaluate(() => Module.vocaStore), oldStore);
+  assert.deepEqual(await folder(v, 'store'), {}, 'a new, empty store');
+  const packaged = Array.from(readFileSync(join(DATA_DIR, 'XAN_TER.NTX')));
+  assert.deepEqual((await folder(v, 'folder'))['XAN_TER.NTX'].bytes, packaged, 'the packaged index');
+  await context.close();
+});
