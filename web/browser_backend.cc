@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "console/browser_keys.h"
 #include "console/keys.h"
@@ -79,10 +78,6 @@ void BrowserBackend::Present(const CellBuffer& cells, const CursorState& cursor,
   shown_ = cells;
   shown_cursor_ = cursor;
   shown_border_ = border;
-  Repaint();
-}
-
-void BrowserBackend::Repaint() {
   uint8_t bytes[kRows * kCols * 2];
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {

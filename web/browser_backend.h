@@ -19,10 +19,6 @@ class BrowserBackend : public Backend {
   void Tone(double hertz, double ticks) override;
   bool IsColour() const override { return true; }
 
-  // Shows what was presented last again, whatever changed (after the page
-  // has drawn something of its own over it).
-  void Repaint();
-
  private:
   // The next key the page has queued that gives a console key; kNoKey when
   // none is waiting.
