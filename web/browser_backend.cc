@@ -56,8 +56,8 @@ constexpr double kTickMs = 1000.0 / 18.2;
 // give back; the time is owed and slept with the next pause.
 constexpr double kShortestSleepMs = 4.0;
 
-// Pauses that the browser's timers ran late are made up in the next ones, up
-// to this much; a longer delay (a tab in the background) is let go.
+// A sleep that the browser's timers ended late is made up in the next pause,
+// up to this much; a longer delay (a tab in the background) is let go.
 constexpr double kMostOwedMs = 100.0;
 
 // Below this a tone is silence.
@@ -115,20 +115,31 @@ int BrowserBackend::WaitKey(std::chrono::nanoseconds* waited) {
   }
   // Time spent waiting for the user is not owed to later pauses.
   pause_deadline_ms_ = std::max(pause_deadline_ms_, emscripten_get_now());
+  overslept_ms_ = 0;
   return key;
 }
 
 void BrowserBackend::SleepUntil(double deadline_ms) {
   const double ahead = deadline_ms - emscripten_get_now();
-  if (ahead >= kShortestSleepMs) voca_js_sleep(ahead);
+  if (ahead < kShortestSleepMs) return;
+  voca_js_sleep(ahead);
+  Waited(deadline_ms);
 }
 
-// Pauses are laid end to end on the clock, so the browser's timer slack in
-// one is made up in the next and the title keeps its pace.
+void BrowserBackend::Waited(double until_ms) {
+  pause_deadline_ms_ = std::max(pause_deadline_ms_, until_ms);
+  overslept_ms_ = std::clamp(emscripten_get_now() - until_ms, 0.0, kMostOwedMs);
+}
+
+// A pause too short to sleep is owed and slept with the next ones; a sleep
+// that the browser's timers end late is made up in the next pause.  The time
+// the program works between pauses counts as on the PC, so the title keeps
+// its pace.
 void BrowserBackend::Pause(long iterations) {
   if (iterations <= 0) return;
   const double now = emscripten_get_now();
-  pause_deadline_ms_ = std::max(pause_deadline_ms_, now - kMostOwedMs) + iterations * kPauseIterationMs;
+  pause_deadline_ms_ = std::max(pause_deadline_ms_, now - overslept_ms_) + iterations * kPauseIterationMs;
+  overslept_ms_ = 0;
   SleepUntil(pause_deadline_ms_);
 }
 
@@ -142,7 +153,7 @@ void BrowserBackend::WaitRefresh() {
   // when the next refresh is closer than a pause would sleep for.
   const double ahead = next - emscripten_get_now();
   if (ahead > 0) voca_js_sleep(ahead);
-  pause_deadline_ms_ = std::max(next, emscripten_get_now());
+  Waited(next);
 }
 
 void BrowserBackend::Tone(double hertz, double ticks) {
@@ -152,7 +163,7 @@ void BrowserBackend::Tone(double hertz, double ticks) {
   const double length = std::max(ticks, 1.0) * kTickMs;
   if (hertz >= kLowestHertz) voca_js_tone(hertz, start - now, length);
   voca_js_sleep(start + length - now);
-  pause_deadline_ms_ = std::max(start + length, emscripten_get_now());
+  Waited(start + length);
 }
 
 }  // namespace voca

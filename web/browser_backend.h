@@ -26,6 +26,8 @@ class BrowserBackend : public Backend {
   // Sleeps until `deadline_ms` on the page's clock, if that is far enough
   // ahead to be worth giving the browser its turn.
   void SleepUntil(double deadline_ms);
+  // Notes that a wait meant to end at `until_ms` has ended (perhaps late).
+  void Waited(double until_ms);
   // When the pauses owed so far end, or now if none is owed.
   double OwedUntil() const;
 
@@ -35,6 +37,7 @@ class BrowserBackend : public Backend {
   bool painted_ = false;
   double origin_ms_;          // the clock's zero for refreshes and tone ticks
   double pause_deadline_ms_;  // where the pauses owed so far end
+  double overslept_ms_ = 0;   // how late the browser ended the last sleep
 };
 
 }  // namespace voca
