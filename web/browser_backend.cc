@@ -2,9 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "console/browser_keys.h"
 #include "console/keys.h"
 
@@ -42,33 +39,19 @@ EM_JS(void, voca_js_tone, (double hertz, double start_ms, double length_ms), {
 namespace voca {
 namespace {
 
-// The time one iteration of an empty counting loop took on the machine the
-// program's pauses were written for.
-constexpr double kPauseIterationMs = 0.3;
-
-// The display's refresh rate, for the waits for its retrace.
-constexpr double kRefreshMs = 1000.0 / 70.0;
-
-// The PC's clock tick, the unit of a tone's length.
-constexpr double kTickMs = 1000.0 / 18.2;
-
-// Shorter sleeps than this cost more in the browser's timer slack than they
-// give back; the time is owed and slept with the next pause.
-constexpr double kShortestSleepMs = 4.0;
-
-// A sleep that the browser's timers ended late is made up in the next pause,
-// up to this much; a longer delay (a tab in the background) is let go.
-constexpr double kMostOwedMs = 100.0;
-
 // Below this a tone is silence.
 constexpr double kLowestHertz = 20.0;
 
 constexpr int kKeyNameSize = 64;
 
+void SleepUntil(double until_ms) {
+  const double ahead = until_ms - emscripten_get_now();
+  if (ahead > 0) voca_js_sleep(ahead);
+}
+
 }  // namespace
 
-BrowserBackend::BrowserBackend()
-    : origin_ms_(emscripten_get_now()), pause_deadline_ms_(origin_ms_) {}
+BrowserBackend::BrowserBackend() : pace_(emscripten_get_now()) {}
 
 void BrowserBackend::Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) {
   const bool changed = !painted_ || border != shown_border_ || cells != shown_ ||
@@ -109,61 +92,35 @@ int BrowserBackend::WaitKey(std::chrono::nanoseconds* waited) {
     voca_js_key_arrival();
     key = TakeKey();
   }
-  if (waited != nullptr) {
-    const double ms = emscripten_get_now() - start;
-    *waited = std::chrono::nanoseconds{static_cast<long long>(ms * 1e6)};
-  }
-  // Time spent waiting for the user is not owed to later pauses.
-  pause_deadline_ms_ = std::max(pause_deadline_ms_, emscripten_get_now());
-  overslept_ms_ = 0;
+  const double now = emscripten_get_now();
+  if (waited != nullptr) *waited = std::chrono::nanoseconds{static_cast<long long>((now - start) * 1e6)};
+  pace_.KeyTaken(now);
   return key;
 }
 
-void BrowserBackend::SleepUntil(double deadline_ms) {
-  const double ahead = deadline_ms - emscripten_get_now();
-  if (ahead < kShortestSleepMs) return;
-  voca_js_sleep(ahead);
-  Waited(deadline_ms);
-}
-
-void BrowserBackend::Waited(double until_ms) {
-  pause_deadline_ms_ = std::max(pause_deadline_ms_, until_ms);
-  overslept_ms_ = std::clamp(emscripten_get_now() - until_ms, 0.0, kMostOwedMs);
-}
-
-// A pause too short to sleep is owed and slept with the next ones; a sleep
-// that the browser's timers end late is made up in the next pause.  The time
-// the program works between pauses counts as on the PC, so the title keeps
-// its pace.
 void BrowserBackend::Pause(long iterations) {
   if (iterations <= 0) return;
   const double now = emscripten_get_now();
-  pause_deadline_ms_ = std::max(pause_deadline_ms_, now - overslept_ms_) + iterations * kPauseIterationMs;
-  overslept_ms_ = 0;
-  SleepUntil(pause_deadline_ms_);
+  const double until = pace_.Pause(now, iterations);
+  if (!BrowserPace::SleepWorthIt(now, until)) return;
+  SleepUntil(until);
+  pace_.Waited(until, emscripten_get_now());
 }
 
-// Pauses still owed come first, as they would have been slept before it.
-double BrowserBackend::OwedUntil() const { return std::max(emscripten_get_now(), pause_deadline_ms_); }
-
+// A retrace wait is a short wait by nature: the browser gets its turn even
+// when the next refresh is closer than a pause would sleep for.
 void BrowserBackend::WaitRefresh() {
-  const double since = OwedUntil() - origin_ms_;
-  const double next = origin_ms_ + (std::floor(since / kRefreshMs) + 1) * kRefreshMs;
-  // A retrace wait is a short wait by nature: the browser gets its turn even
-  // when the next refresh is closer than a pause would sleep for.
-  const double ahead = next - emscripten_get_now();
-  if (ahead > 0) voca_js_sleep(ahead);
-  Waited(next);
+  const double until = pace_.NextRefresh(emscripten_get_now());
+  SleepUntil(until);
+  pace_.Waited(until, emscripten_get_now());
 }
 
 void BrowserBackend::Tone(double hertz, double ticks) {
   const double now = emscripten_get_now();
-  const double since = OwedUntil() - origin_ms_;
-  const double start = origin_ms_ + (std::floor(since / kTickMs) + 1) * kTickMs;
-  const double length = std::max(ticks, 1.0) * kTickMs;
-  if (hertz >= kLowestHertz) voca_js_tone(hertz, start - now, length);
-  voca_js_sleep(start + length - now);
-  Waited(start + length);
+  const BrowserPace::ToneSpan span = pace_.Tone(now, ticks);
+  if (hertz >= kLowestHertz) voca_js_tone(hertz, span.start_ms - now, span.end_ms - span.start_ms);
+  SleepUntil(span.end_ms);
+  pace_.Waited(span.end_ms, emscripten_get_now());
 }
 
 }  // namespace voca
