@@ -10,10 +10,12 @@ Module.vocaKeys = (() => {
                              'ScrollLock', 'OS', 'Dead', 'Process', 'Unidentified']);
 
   function keyDown(e) {
-    if (BROWSER_KEYS.has(e.key) || (e.ctrlKey && e.shiftKey && (e.key === 'I' || e.key === 'J'))) return;
-    e.preventDefault();
     Module.vocaSound.unlock();
+    if (BROWSER_KEYS.has(e.key) || (e.ctrlKey && e.shiftKey && (e.key === 'I' || e.key === 'J'))) return;
+    // A dead accent is left to the browser, which gives the accented letter
+    // with the next key.
     if (e.isComposing || MODIFIERS.has(e.key)) return;
+    e.preventDefault();
     queue.push({ key: e.key, ctrl: e.ctrlKey, alt: e.altKey, shift: e.shiftKey });
     const ready = waiting;
     waiting = [];

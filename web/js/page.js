@@ -15,5 +15,9 @@ window.addEventListener('load', () => {
   const again = document.getElementById('again');
   if (again) again.addEventListener('click', () => location.reload());
   const screen = document.getElementById('screen');
-  if (screen) screen.focus();
+  if (screen) {
+    screen.focus();
+    // A click is a gesture too: the sound may start with it.
+    screen.addEventListener('pointerdown', () => Module.vocaSound.unlock());
+  }
 });
