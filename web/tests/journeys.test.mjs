@@ -34,6 +34,8 @@ const JOURNEYS = [
     check: s => assert.match(s.row(3), /CONTRASEÑA/) },
   { name: 'a search typed with ñ in small letters lands past it (ñ is not upper-cased)',
     steps: [type('b'), type('contraseña'), press('Enter')] },
+  { name: 'a search with accents typed through the dead key',
+    steps: [type('b'), type('T'), { accented: 'é' }, type('CN'), { accented: 'ú' }, press('Enter')] },
   { name: 'a search edited with Backspace, Left and Del',
     steps: [type('b'), type('XAB'), press('Backspace'), press('ArrowLeft'), press('Delete'), type('Z'),
             press('Enter')] },

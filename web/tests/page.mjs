@@ -203,6 +203,15 @@ export class VocaPage {
     }
   }
 
+  // Types an accented letter as a Spanish keyboard does: the accent's dead
+  // key, then the letter's key, which gives the accented letter.
+  async typeAccented(letter) {
+    if (!this.cdp) this.cdp = await this.page.createCDPSession();
+    await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Dead', code: 'Quote' });
+    await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Dead', code: 'Quote' });
+    await this.type(letter);
+  }
+
   async mainScreen(timeoutMs = 15000) {
     return this.waitScreen('the main screen', s => s.row(21).startsWith('│COMANDOS:'), timeoutMs);
   }
@@ -276,7 +285,7 @@ export const KEY_CODES = {
 // A journey's steps ({press: name} or {type: text}) as the key codes the
 // headless console is given.
 export function stepCodes(steps) {
-  return steps.flatMap(step => step.press ? [KEY_CODES[step.press]] : cp437(step.type));
+  return steps.flatMap(step => step.press ? [KEY_CODES[step.press]] : cp437(step.type || step.accented));
 }
 
 // Opens the page and brings it to the main menu, the title cut short by a key
@@ -295,6 +304,7 @@ export async function openAtMain(browser, url, page = null) {
 export async function play(v, steps) {
   for (const step of steps) {
     if (step.press) await v.press(step.press);
+    else if (step.accented) await v.typeAccented(step.accented);
     else await v.type(step.type);
     await v.settle();
   }
