@@ -30,6 +30,7 @@ run: build
 
 test: test-packages build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory web-test
 
 unit: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
@@ -98,4 +99,41 @@ deb-test: deb
 	/usr/bin/python3 tests/package/check_deb.py voca_*.deb
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz build-deb
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-deb $(WEB_BUILD)
+
+# The program in a web page, built with Debian's emscripten into build-web/
+# (index.html, its script, the WebAssembly module and the dictionary).  The
+# dictionary folder comes from the native build.  `make web-serve` serves it
+# on localhost; `make web-test` runs the browser tests in headless chromium
+# (the test tools come from npm: puppeteer-core, in web/node_modules).
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8000
+# Debian's emscripten finds its JavaScript parser among Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-serve web-test web-bench
+WEB_PACKAGES = emscripten console-data
+
+web: $(BUILD)/CMakeCache.txt
+	@tools/need-packages --required $(WEB_PACKAGES)
+	cmake --build $(BUILD) -j $(JOBS) --target voca_data
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DVOCA_DATA_DIR=$(CURDIR)/$(BUILD)/voca-data
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "voca: http://localhost:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# Without emscripten the browser tests are skipped here, and fail in CI.
+web-test:
+	@tools/need-packages $(WEB_PACKAGES) chromium
+	@if ! command -v emcmake >/dev/null 2>&1; then \
+	  if [ "$$CI" = true ]; then echo "web-test: emscripten is not installed" >&2; exit 1; fi; \
+	  echo "web-test: skipped: emscripten is not installed (Debian package emscripten)"; exit 0; fi; \
+	$(MAKE) --no-print-directory web && cd web && npm ci --no-audit --no-fund && \
+	  cd ../$(WEB_BUILD) && ctest --output-on-failure
+
+# Sizes, first frame and idle processor time of the page (figures, not tests).
+web-bench: web
+	cd web && npm ci --no-audit --no-fund
+	node web/bench/measure.mjs

@@ -1,0 +1,126 @@
+#include "web/browser_backend.h"
+
+#include <emscripten.h>
+
+#include "console/browser_keys.h"
+#include "console/keys.h"
+
+// The page's side of the backend is in web/js/: screen.js draws, keys.js
+// queues the keyboard, sound.js plays the tones.
+
+// Draws 4000 bytes (character, attribute for each of the 2000 cells).
+EM_JS(void, voca_js_present, (const uint8_t* cells, int border, int row, int col, int visible), {
+  Module.vocaScreen.present(HEAPU8.subarray(cells, cells + 4000), border, row, col, visible != 0);
+});
+
+// The next queued key event: its `key` value into `buf`, modifiers as the
+// bits 1 Ctrl, 2 Alt, 4 Shift in the result plus 8; 0 when none is queued.
+EM_JS(int, voca_js_take_key, (char* buf, int size), {
+  const e = Module.vocaKeys.take();
+  if (!e) return 0;
+  stringToUTF8(e.key, buf, size);
+  return 8 | (e.ctrl ? 1 : 0) | (e.alt ? 2 : 0) | (e.shift ? 4 : 0);
+});
+
+// Resolves when a key event is queued.
+EM_ASYNC_JS(void, voca_js_key_arrival, (), {
+  await Module.vocaKeys.arrival();
+});
+
+EM_ASYNC_JS(void, voca_js_sleep, (double ms), {
+  await new Promise(resolve => setTimeout(resolve, ms));
+});
+
+// Schedules a square wave of `hertz` from `start_ms` ahead for `length_ms`.
+EM_JS(void, voca_js_tone, (double hertz, double start_ms, double length_ms), {
+  Module.vocaSound.tone(hertz, start_ms / 1000, length_ms / 1000);
+});
+
+namespace voca {
+namespace {
+
+// Below this a tone is silence.
+constexpr double kLowestHertz = 20.0;
+
+constexpr int kKeyNameSize = 64;
+
+void SleepUntil(double until_ms) {
+  const double ahead = until_ms - emscripten_get_now();
+  if (ahead > 0) voca_js_sleep(ahead);
+}
+
+}  // namespace
+
+BrowserBackend::BrowserBackend() : pace_(emscripten_get_now()) {}
+
+void BrowserBackend::Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) {
+  const bool changed = !painted_ || border != shown_border_ || cells != shown_ ||
+                       cursor.row != shown_cursor_.row || cursor.col != shown_cursor_.col ||
+                       cursor.visible != shown_cursor_.visible;
+  if (!changed) return;
+  shown_ = cells;
+  shown_cursor_ = cursor;
+  shown_border_ = border;
+  uint8_t bytes[kRows * kCols * 2];
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      const Cell& cell = shown_.at(r, c);
+      bytes[(r * kCols + c) * 2] = cell.ch;
+      bytes[(r * kCols + c) * 2 + 1] = cell.attr;
+    }
+  }
+  voca_js_present(bytes, shown_border_, shown_cursor_.row, shown_cursor_.col, shown_cursor_.visible);
+  painted_ = true;
+}
+
+int BrowserBackend::TakeKey() {
+  char name[kKeyNameSize];
+  for (;;) {
+    const int flags = voca_js_take_key(name, sizeof name);
+    if (flags == 0) return kNoKey;
+    const int key = BrowserKey({name, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0});
+    if (key != kNoKey) return key;
+  }
+}
+
+int BrowserBackend::PollKey() { return TakeKey(); }
+
+int BrowserBackend::WaitKey(std::chrono::nanoseconds* waited) {
+  const double start = emscripten_get_now();
+  int key = TakeKey();
+  while (key == kNoKey) {
+    voca_js_key_arrival();
+    key = TakeKey();
+  }
+  const double now = emscripten_get_now();
+  if (waited != nullptr) *waited = std::chrono::nanoseconds{static_cast<long long>((now - start) * 1e6)};
+  pace_.KeyTaken(now);
+  return key;
+}
+
+void BrowserBackend::Pause(long iterations) {
+  if (iterations <= 0) return;
+  const double now = emscripten_get_now();
+  const double until = pace_.Pause(now, iterations);
+  if (!BrowserPace::SleepWorthIt(now, until)) return;
+  SleepUntil(until);
+  pace_.Waited(until, emscripten_get_now());
+}
+
+// A retrace wait is a short wait by nature: the browser gets its turn even
+// when the next refresh is closer than a pause would sleep for.
+void BrowserBackend::WaitRefresh() {
+  const double until = pace_.NextRefresh(emscripten_get_now());
+  SleepUntil(until);
+  pace_.Waited(until, emscripten_get_now());
+}
+
+void BrowserBackend::Tone(double hertz, double ticks) {
+  const double now = emscripten_get_now();
+  const BrowserPace::ToneSpan span = pace_.Tone(now, ticks);
+  if (hertz >= kLowestHertz) voca_js_tone(hertz, span.start_ms - now, span.end_ms - span.start_ms);
+  SleepUntil(span.end_ms);
+  pace_.Waited(span.end_ms, emscripten_get_now());
+}
+
+}  // namespace voca

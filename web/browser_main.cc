@@ -1,0 +1,70 @@
+// voca in a web page: the program as on the terminal, on the browser backend,
+// in a folder of the page's own file system that holds the packaged
+// dictionary and keeps what the program writes across reloads.
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "session.h"
+#include "startup/vocas.h"
+#include "web/browser_backend.h"
+
+// Makes the program's folder and goes into it (web/js/files.js).
+EM_ASYNC_JS(void, voca_js_open_folder, (), {
+  await Module.vocaFiles.open();
+});
+
+// Stores what the program wrote, before the page offers to start again.
+EM_ASYNC_JS(void, voca_js_save_folder, (), {
+  await Module.vocaFiles.save();
+});
+
+EM_JS(void, voca_js_ended, (int exit_code), {
+  Module.vocaEnded(exit_code);
+});
+
+namespace {
+
+// Shown under the closing text, where the terminal would give back its prompt.
+constexpr char kStartAgain[] = "Pulse una tecla para volver a empezar.";
+
+// The closing text as the terminal leaves it on its normal screen, and the
+// offer to start again.
+void ShowClosing(voca::Console& con, const std::vector<std::string>& closing) {
+  con.SetColour("");
+  con.Clear();
+  int row = 0;
+  for (const std::string& line : closing) {
+    if (row >= voca::kRows - 2) break;
+    con.Say(row++, 0, voca::Utf8ToCp437(line).substr(0, voca::kCols));
+  }
+  con.Say(row + 1, 0, kStartAgain);
+  con.CursorOn();
+}
+
+}  // namespace
+
+int main() {
+  voca_js_open_folder();
+  static voca::BrowserBackend backend;
+  static voca::Console console(backend);
+  static voca::Session session(console);
+  int exit_code = 0;
+  std::vector<std::string> closing;
+  try {
+    voca::VOCAS(session);
+  } catch (const voca::ProgramEnd& end) {
+    exit_code = end.exit_code;
+    closing = end.closing_text;
+  }
+  session.table.Close();
+  voca_js_save_folder();
+  ShowClosing(console, closing);
+  voca_js_ended(exit_code);
+  console.WaitKeyTimed(nullptr);
+  emscripten_run_script("location.reload()");
+  return exit_code;
+}

@@ -1,0 +1,312 @@
+// The shared harness of the browser tests: the built page served on
+// localhost, Debian's chromium driven headless through puppeteer-core, the
+// page's screen read back as cells, and the same program on the headless
+// console (under node) to compare it with.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, cpSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createServer } from 'node:net';
+
+export const WEB_DIR = process.env.VOCA_WEB_DIR || new URL('../../build-web', import.meta.url).pathname;
+export const DATA_DIR = process.env.VOCA_DATA_DIR || join(WEB_DIR, 'package');
+export const ROWS = 25, COLS = 80;
+
+// What a test needs that may be missing: a reason to skip it (locally) or to
+// fail it (in CI, where everything must be there).
+export async function missingTool() {
+  let chromium = null;
+  try {
+    chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  } catch (e) { /* not on PATH */ }
+  if (!chromium) return { reason: 'chromium is not installed (Debian package chromium)' };
+  try {
+    await import('puppeteer-core');
+  } catch (e) {
+    return { reason: 'puppeteer-core is not installed (npm ci in web/)' };
+  }
+  if (!existsSync(join(WEB_DIR, 'index.html'))) return { reason: `no page built in ${WEB_DIR} (make web)` };
+  return { chromium };
+}
+
+// Skips the whole file with a printed reason when a tool is missing, unless
+// in CI, where that is a failure.
+export async function toolsOrSkip(t) {
+  const tools = await missingTool();
+  if (!tools.reason) return tools.chromium;
+  if (process.env.CI === 'true') throw new Error(tools.reason);
+  console.log(`skipped: ${tools.reason}`);
+  t.skip(tools.reason);
+  return null;
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+async function waitForServer(port, deadline) {
+  for (;;) {
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/index.html`, { method: 'HEAD' });
+      if (response.ok) return;
+    } catch (e) { /* not up yet */ }
+    if (Date.now() > deadline) throw new Error('the page server did not start');
+    await new Promise(r => setTimeout(r, 50));
+  }
+}
+
+// The page served by Python's http.server on a free port of the loopback.
+export async function servePage() {
+  const port = await freePort();
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', WEB_DIR],
+                       { stdio: 'ignore' });
+  await waitForServer(port, Date.now() + 10000);
+  return { url: `http://127.0.0.1:${port}/index.html`, close: () => server.kill() };
+}
+
+// Chromium headless with a new, empty profile.
+export async function launch(chromium) {
+  const { default: puppeteer } = await import('puppeteer-core');
+  const profile = mkdtempSync(join(tmpdir(), 'voca-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
+                                           defaultViewport: { width: 1024, height: 768 } });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Code page 437 as Unicode, to read the page's cells as text.
+const LOW = '\u0020☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼';
+const HIGH = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
+export function glyph(byte) {
+  if (byte < 32) return LOW[byte];
+  if (byte === 127) return '⌂';
+  if (byte < 128) return String.fromCharCode(byte);
+  return HIGH[byte - 128];
+}
+// A text in code page 437 bytes (for typing and comparing).
+export function cp437(text) {
+  return Array.from(text, ch => {
+    const code = ch.codePointAt(0);
+    if (code >= 32 && code < 127) return code;
+    const i = HIGH.indexOf(ch);
+    if (i < 0) throw new Error(`no code page 437 byte for ${ch}`);
+    return i + 128;
+  });
+}
+
+// A screen: 4000 numbers, character and attribute of each cell.
+export class Screen {
+  constructor(cells) { this.cells = Array.from(cells); }
+  ch(row, col) { return this.cells[(row * COLS + col) * 2]; }
+  attr(row, col) { return this.cells[(row * COLS + col) * 2 + 1]; }
+  row(r) {
+    let text = '';
+    for (let c = 0; c < COLS; ++c) text += glyph(this.ch(r, c));
+    return text;
+  }
+  rows() { return Array.from({ length: ROWS }, (_, r) => this.row(r)); }
+  text() { return this.rows().join('\n'); }
+}
+
+// The program on the headless console with `keys` after the title: the
+// screen where the keys run out.  It runs in a copy of the dictionary folder,
+// which it may write to (SPK) as the page does to its own.
+export function headlessScreen(keys, dataDir = DATA_DIR) {
+  const folder = mkdtempSync(join(tmpdir(), 'voca-headless-'));
+  let out;
+  try {
+    cpSync(dataDir, folder, { recursive: true });
+    out = execFileSync('node', [join(WEB_DIR, 'headless_screen.js'), folder, ...keys.map(String)],
+                       { encoding: 'utf8' });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+  const result = JSON.parse(out);
+  return Object.assign(new Screen(result.cells), {
+    cursor: result.cursor, border: result.border, ended: result.ended,
+    pauseIterations: result.pause_iterations, refreshWaits: result.refresh_waits,
+  });
+}
+
+// One page of the program in the browser.
+export class VocaPage {
+  constructor(page) { this.page = page; }
+
+  static async open(browser, url) {
+    return VocaPage.attach(await browser.newPage(), url);
+  }
+
+  // Loads the page in the tab `page`.
+  static async attach(page, url) {
+    const errors = [];
+    page.on('pageerror', e => errors.push(e));
+    await page.evaluateOnNewDocument(PAGE_HELPERS);
+    await page.goto(url);
+    const voca = new VocaPage(page);
+    voca.errors = errors;
+    return voca;
+  }
+
+  async screen() {
+    return new Screen(await this.page.evaluate(() => Array.from(Module.vocaScreen.cells)));
+  }
+
+  // Waits until `test(screen)` holds; fails with the last screen shown.
+  async waitScreen(what, test, timeoutMs = 15000) {
+    const deadline = Date.now() + timeoutMs;
+    let screen = null;
+    for (;;) {
+      try {
+        screen = await this.screen();
+        if (test(screen)) return screen;
+      } catch (e) { /* the module is not up yet */ }
+      if (Date.now() > deadline) {
+        throw new Error(`timed out waiting for ${what}; the screen:\n${screen ? screen.text() : '(none)'}`);
+      }
+      await new Promise(r => setTimeout(r, 30));
+    }
+  }
+
+  // Waits for the program to wait for a key with every key taken.
+  async settle() {
+    await this.page.waitForFunction(() => Module.vocaKeys.pending() === 0 && Module.vocaKeys.waiting(),
+                                    { timeout: 15000, polling: 20 });
+  }
+
+  async press(...keys) {
+    for (const key of keys) await this.page.keyboard.press(key);
+  }
+
+  // Types `text` as a keyboard of the right layout would: a key-down event
+  // for each character, whatever the test machine's layout.
+  async type(text) {
+    if (!this.cdp) this.cdp = await this.page.createCDPSession();
+    for (const ch of text) {
+      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+    }
+  }
+
+  // Types an accented letter as a Spanish keyboard does: the accent's dead
+  // key, then the letter's key, which gives the accented letter.
+  async typeAccented(letter) {
+    if (!this.cdp) this.cdp = await this.page.createCDPSession();
+    await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Dead', code: 'Quote' });
+    await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Dead', code: 'Quote' });
+    await this.type(letter);
+  }
+
+  async mainScreen(timeoutMs = 15000) {
+    return this.waitScreen('the main screen', s => s.row(21).startsWith('│COMANDOS:'), timeoutMs);
+  }
+}
+
+// The sixteen colours as the console's own table gives them, read from its
+// header, as "rrggbb" by attribute index.
+export function vgaPalette() {
+  const header = readFileSync(new URL('../../src/console/vga_palette.h', import.meta.url), 'utf8');
+  const body = header.slice(header.indexOf('kVgaPalette'));
+  const colours = [...body.matchAll(/\{0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2})\}/g)]
+    .map(m => (m[1] + m[2] + m[3]).toLowerCase());
+  if (colours.length !== 16) throw new Error('vga_palette.h: expected 16 colours');
+  return colours;
+}
+
+// Saves a screenshot of the page at `path` and returns, for a cell or for a
+// point of the border, how many of its pixels show each colour ("rrggbb").
+export async function screenshotColours(page, path) {
+  const bytes = await page.screenshot({ type: 'png' });
+  writeFileSync(path, bytes);
+  const png = Buffer.from(bytes).toString('base64');
+  return {
+    async cell(row, col) {
+      return page.evaluate(async (png, row, col) => {
+        const g = Module.vocaScreen.geometry;
+        const x = g.EDGE + col * g.CELL_W, y = g.EDGE + row * g.CELL_H;
+        return countColours(png, x, y, g.CELL_W, g.CELL_H);
+      }, png, row, col);
+    },
+    async border() {
+      return page.evaluate(async png => {
+        const g = Module.vocaScreen.geometry;
+        return countColours(png, 0, 0, g.WIDTH, g.EDGE);
+      }, png);
+    },
+  };
+}
+
+// Installed in the page: counts the colours of the screenshot `png` (base64)
+// over the area of the canvas's own pixels (x, y, w, h), inset by a pixel of
+// the screenshot's so that no neighbour's edge is counted.
+export const PAGE_HELPERS = `
+window.countColours = async (png, x, y, w, h) => {
+  const image = new Image();
+  image.src = 'data:image/png;base64,' + png;
+  await image.decode();
+  const canvas = document.getElementById('screen');
+  const rect = canvas.getBoundingClientRect();
+  const sx = rect.width / canvas.width, sy = rect.height / canvas.height;
+  const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
+  shot.drawImage(image, 0, 0);
+  const left = Math.ceil(rect.left + x * sx) + 1, top = Math.ceil(rect.top + y * sy) + 1;
+  const right = Math.floor(rect.left + (x + w) * sx) - 1, bottom = Math.floor(rect.top + (y + h) * sy) - 1;
+  const data = shot.getImageData(left, top, right - left, bottom - top).data;
+  const counts = {};
+  for (let i = 0; i < data.length; i += 4) {
+    const hex = [data[i], data[i + 1], data[i + 2]].map(v => v.toString(16).padStart(2, '0')).join('');
+    counts[hex] = (counts[hex] || 0) + 1;
+  }
+  return counts;
+};`;
+
+// The console's codes of the keys the tests press, by puppeteer's names.
+export const KEY_CODES = {
+  Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
+  ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259,
+  Home: 260, End: 261, PageUp: 262, PageDown: 263, Insert: 264, Delete: 265,
+};
+
+// A journey's steps ({press: name} or {type: text}) as the key codes the
+// headless console is given.
+export function stepCodes(steps) {
+  return steps.flatMap(step => step.press ? [KEY_CODES[step.press]] : cp437(step.type || step.accented));
+}
+
+// Opens the page and brings it to the main menu, the title cut short by a key
+// (which the title takes).
+export async function openAtMain(browser, url, page = null) {
+  const v = page ? await VocaPage.attach(page, url) : await VocaPage.open(browser, url);
+  await v.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0,
+                               { timeout: 10000, polling: 10 });
+  await v.press('Space');
+  await v.mainScreen(30000);
+  await v.settle();
+  return v;
+}
+
+// Plays `steps` in the page, each when the program waits for a key.
+export async function play(v, steps) {
+  for (const step of steps) {
+    if (step.press) await v.press(step.press);
+    else if (step.accented) await v.typeAccented(step.accented);
+    else await v.type(step.type);
+    await v.settle();
+  }
+  return v.screen();
+}
