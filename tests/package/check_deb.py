@@ -41,10 +41,19 @@ def make_user():
 
 
 def drive_as_user(home):
+    # The checkout may sit in a folder the new user cannot read: the driver
+    # and the harness it imports go into a folder of the user's own.
+    scripts = tempfile.mkdtemp(prefix="voca-check-")
+    shutil.copy(os.path.join(HERE, "drive_installed.py"), scripts)
+    shutil.copy(os.path.join(HERE, "..", "e2e", "voca_tmux.py"), scripts)
+    entry = pwd.getpwnam(USER)
+    for path in (scripts, *(os.path.join(scripts, f) for f in os.listdir(scripts))):
+        os.chown(path, entry.pw_uid, entry.pw_gid)
     env = {"HOME": home, "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "USER": USER,
            "VOCA_PROGRAM": "/usr/bin/voca"}
     run("runuser", "-u", USER, "--", "env", "-i", *["%s=%s" % kv for kv in env.items()],
-        "/usr/bin/python3", os.path.join(HERE, "drive_installed.py"), cwd="/")
+        "/usr/bin/python3", os.path.join(scripts, "drive_installed.py"), cwd="/")
+    shutil.rmtree(scripts, ignore_errors=True)
 
 
 def check_man():

@@ -10,7 +10,9 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, HERE)  # where check_deb.py put a copy of the harness
 import voca_tmux as vt  # noqa: E402
 
 PROGRAM = os.environ.get("VOCA_PROGRAM", "/usr/bin/voca")
