@@ -223,24 +223,41 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
   }
   const std::string where = "page " + Hex(offset);
   Page page;
-  if (!PreadExact(fd_, kPageSize, offset, &page.raw)) {
+  Status status = ReadPage(offset, where, &page);
+  if (!status.ok()) return status;
+  status = CheckItems(page, where);
+  if (!status.ok()) return status;
+  page.offset = offset;
+  *out = Keep(std::move(page));
+  return Status::Ok();
+}
+
+// Reads the page's bytes, its count and its item offsets.
+Status NtxIndex::ReadPage(uint32_t offset, const std::string& where, Page* page) const {
+  if (!PreadExact(fd_, kPageSize, offset, &page->raw)) {
     return Corrupt(where + " cannot be read: " + std::strerror(errno));
   }
-  page.count = GetU16(page.raw, kItemCount);
-  if (page.count > max_items_) {
-    return Corrupt(where + " holds " + std::to_string(page.count) + " items, over the maximum " +
+  page->count = GetU16(page->raw, kItemCount);
+  if (page->count > max_items_) {
+    return Corrupt(where + " holds " + std::to_string(page->count) + " items, over the maximum " +
                    std::to_string(max_items_));
   }
   const uint32_t lowest = ItemsStart(max_items_);
-  for (uint32_t i = 0; i <= page.count; ++i) {
-    const uint16_t slot = GetU16(page.raw, kSlots + i * kSlotSize);
+  for (uint32_t i = 0; i <= page->count; ++i) {
+    const uint16_t slot = GetU16(page->raw, kSlots + i * kSlotSize);
     if (slot < lowest || slot + item_size_ > kPageSize) {
       return Corrupt(where + " item " + std::to_string(i) + " at offset " + std::to_string(slot) +
                      " lies outside the page's item area");
     }
-    page.slots.push_back(slot);
+    page->slots.push_back(slot);
   }
-  page.leaf = page.Child(0) == 0;
+  page->leaf = page->Child(0) == 0;
+  return Status::Ok();
+}
+
+// Checks the items of a page read: its children, its record numbers and the
+// order of its keys.
+Status NtxIndex::CheckItems(const Page& page, const std::string& where) const {
   if (page.count == 0 && !page.leaf) return Corrupt(where + " holds no items but has a child");
   for (uint32_t i = 0; i <= page.count; ++i) {
     const uint32_t child = page.Child(i);
@@ -263,7 +280,12 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
       }
     }
   }
-  page.offset = offset;
+  return Status::Ok();
+}
+
+// Puts a page checked into the cache, in a new slot while there is room and
+// else in place of the page that the clock gives up; gives its place there.
+const NtxIndex::Page* NtxIndex::Keep(Page page) {
   page.used = 1;
   Page* slot = nullptr;
   if (cache_.size() < kCachePages) {
@@ -274,9 +296,8 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
     slot_of_[slot->offset / kPageSize] = -1;
     *slot = std::move(page);
   }
-  slot_of_[number] = static_cast<int32_t>(slot - cache_.data());
-  *out = slot;
-  return Status::Ok();
+  slot_of_[slot->offset / kPageSize] = static_cast<int32_t>(slot - cache_.data());
+  return slot;
 }
 
 // Loads the page at `offset` reached at `depth` (the root is depth 1) below
