@@ -167,11 +167,8 @@ Status NtxIndex::ParseHeader(uint64_t file_size) {
   height_ = kMaxHeight;
   for (uint32_t depth = 1;; ++depth) {
     const Page* page = nullptr;
-    for (uint32_t seen : path) {
-      if (seen == offset) {
-        return Corrupt("page " + Hex(offset) + " visited twice on a path from the root");
-      }
-    }
+    status = CheckNotOnPath(offset, path);
+    if (!status.ok()) return status;
     if (depth > kMaxHeight) return Corrupt("tree deeper than " + std::to_string(kMaxHeight));
     status = LoadPage(offset, &page);
     if (!status.ok()) return status;
@@ -300,16 +297,23 @@ const NtxIndex::Page* NtxIndex::Keep(Page page) {
   return slot;
 }
 
-// Loads the page at `offset` reached at `depth` (the root is depth 1) below
-// the pages of `path`, and checks what only its place in the tree tells.
-Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
-                       const Page** out) {
+// A page met again on the way down from the root would make the walk endless.
+Status NtxIndex::CheckNotOnPath(uint32_t offset, const std::vector<uint32_t>& path) const {
   for (uint32_t seen : path) {
     if (seen == offset) {
       return Corrupt("page " + Hex(offset) + " visited twice on a path from the root");
     }
   }
-  Status status = LoadPage(offset, out);
+  return Status::Ok();
+}
+
+// Loads the page at `offset` reached at `depth` (the root is depth 1) below
+// the pages of `path`, and checks what only its place in the tree tells.
+Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
+                       const Page** out) {
+  Status status = CheckNotOnPath(offset, path);
+  if (!status.ok()) return status;
+  status = LoadPage(offset, out);
   if (!status.ok()) return status;
   const Page& page = **out;
   auto where = [offset] { return "page " + Hex(offset); };
