@@ -159,15 +159,18 @@ Status NtxIndex::ParseHeader(uint64_t file_size) {
   if (key_expression_.empty()) return Corrupt("empty key expression");
   Status status = CheckPageOffset(root_, "root page");
   if (!status.ok()) return status;
+  return MeasureHeight();
+}
 
-  // The height is the depth of the left-most leaf; every other leaf is
-  // checked against it when a walk reaches it.
+// The height is the depth of the left-most leaf; every other leaf is checked
+// against it when a walk reaches it.
+Status NtxIndex::MeasureHeight() {
   std::vector<uint32_t> path;
   uint32_t offset = root_;
   height_ = kMaxHeight;
   for (uint32_t depth = 1;; ++depth) {
     const Page* page = nullptr;
-    status = CheckNotOnPath(offset, path);
+    Status status = CheckNotOnPath(offset, path);
     if (!status.ok()) return status;
     if (depth > kMaxHeight) return Corrupt("tree deeper than " + std::to_string(kMaxHeight));
     status = LoadPage(offset, &page);

@@ -63,6 +63,7 @@ class NtxIndex {
   };
   NtxIndex();
   Status ParseHeader(uint64_t file_size);
+  Status MeasureHeight();
   Status CheckNotOnPath(uint32_t offset, const std::vector<uint32_t>& path) const;
   Status CheckPageOffset(uint32_t offset, const std::string& what) const;
   Status LoadPage(uint32_t offset, const Page** page);
