@@ -53,7 +53,9 @@ bench:
 	/usr/bin/python3 bench/summary.py build-bench/bench.json
 
 # The unit and headless tests built with the address and undefined-behaviour
-# sanitizers; leaks found at the end of each test process fail it too.
+# sanitizers; leaks found at the end of each test process fail it too.  It is
+# a Debug build, so it is also the run of the unit tests with the asserts on
+# (`make test` builds Release, without them).
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 sanitize: test-packages
@@ -63,7 +65,8 @@ sanitize: test-packages
 	cd build-asan && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -L unit
 
 # Each fuzz target for FUZZ_SECONDS from the checked-in seeds (new inputs go
-# to build-fuzz/corpus, findings to build-fuzz/artifacts).  Needs clang.
+# to build-fuzz/corpus, findings to build-fuzz/artifacts).  Needs clang.  The
+# targets keep their asserts on (fuzz/CMakeLists.txt drops NDEBUG).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_table fuzz_index fuzz_viewer fuzz_keys
 

@@ -12,6 +12,12 @@
 #include <string>
 #include <string_view>
 
+// The asserts are half of what a target checks; fuzz/CMakeLists.txt keeps
+// them on, and a build that lost them stops here.
+#ifdef NDEBUG
+#error "the fuzz targets are built with their asserts on"
+#endif
+
 namespace voca::fuzz {
 
 // A folder of this process's own, made on first use and removed at exit.

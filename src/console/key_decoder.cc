@@ -213,6 +213,61 @@ void KeyDecoder::FeedGround(uint8_t byte, std::vector<int>* keys) {
   EmitChar(charset_.high_half[byte - 0x80], keys);
 }
 
+// After an ESC: the byte that tells a sequence from an Alt key.
+void KeyDecoder::FeedEscape(uint8_t byte, std::vector<int>* keys) {
+  sequence_ += static_cast<char>(byte);
+  sequence_valid_ = true;
+  if (byte == '[') {
+    state_ = State::kCsi;
+    return;
+  }
+  if (byte == 'O') {
+    state_ = State::kSs3;
+    return;
+  }
+  if (byte == kEscByte) {
+    // Alt with Esc, or with a key whose sequence begins here (some
+    // terminals send Alt+Up as ESC ESC [ A): it gives nothing.
+    sequence_.assign(1, static_cast<char>(byte));
+    alt_ = true;
+    return;
+  }
+  state_ = State::kGround;
+  // Alt with the character that follows: it gives nothing, however many
+  // bytes the character takes.
+  alt_ = true;
+  FeedGround(byte, keys);
+}
+
+// Inside ESC [: parameters up to the final byte that names the key.
+void KeyDecoder::FeedCsi(uint8_t byte, std::vector<int>* keys) {
+  if (IsCsiParameter(byte)) {
+    if (sequence_.size() >= kMaxSequence) sequence_valid_ = false;
+    if (sequence_valid_) sequence_ += static_cast<char>(byte);
+    return;
+  }
+  if (byte == '[' && sequence_ == "\x1b[") {
+    // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+    sequence_ += '[';
+    state_ = State::kLinuxFunction;
+    return;
+  }
+  state_ = State::kGround;
+  if (IsSequenceFinal(byte)) {
+    if (!sequence_valid_) {
+      alt_ = false;
+      return;
+    }
+    sequence_ += static_cast<char>(byte);
+    if (EmitBound(keys)) return;
+    const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
+    EmitKey(CsiKey(params, static_cast<char>(byte)), keys);
+    return;
+  }
+  // A control byte cuts the sequence short and counts on its own.
+  FeedGround(byte, keys);
+}
+
 void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
   switch (state_) {
     case State::kGround:
@@ -223,55 +278,10 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
       }
       return;
     case State::kEscape:
-      sequence_ += static_cast<char>(byte);
-      sequence_valid_ = true;
-      if (byte == '[') {
-        state_ = State::kCsi;
-        return;
-      }
-      if (byte == 'O') {
-        state_ = State::kSs3;
-        return;
-      }
-      if (byte == kEscByte) {
-        // Alt with Esc, or with a key whose sequence begins here (some
-        // terminals send Alt+Up as ESC ESC [ A): it gives nothing.
-        sequence_.assign(1, static_cast<char>(byte));
-        alt_ = true;
-        return;
-      }
-      state_ = State::kGround;
-      // Alt with the character that follows: it gives nothing, however many
-      // bytes the character takes.
-      alt_ = true;
-      FeedGround(byte, keys);
+      FeedEscape(byte, keys);
       return;
     case State::kCsi:
-      if (IsCsiParameter(byte)) {
-        if (sequence_.size() >= kMaxSequence) sequence_valid_ = false;
-        if (sequence_valid_) sequence_ += static_cast<char>(byte);
-        return;
-      }
-      if (byte == '[' && sequence_ == "\x1b[") {
-        // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
-        sequence_ += '[';
-        state_ = State::kLinuxFunction;
-        return;
-      }
-      state_ = State::kGround;
-      if (IsSequenceFinal(byte)) {
-        if (!sequence_valid_) {
-          alt_ = false;
-          return;
-        }
-        sequence_ += static_cast<char>(byte);
-        if (EmitBound(keys)) return;
-        const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
-        EmitKey(CsiKey(params, static_cast<char>(byte)), keys);
-        return;
-      }
-      // A control byte cuts the sequence short and counts on its own.
-      FeedGround(byte, keys);
+      FeedCsi(byte, keys);
       return;
     case State::kSs3:
       state_ = State::kGround;

@@ -65,6 +65,8 @@ class KeyDecoder {
   enum class State : uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFunction };
   void FeedGround(uint8_t byte, std::vector<int>* keys);
   void FeedUtf8(uint8_t byte, std::vector<int>* keys);
+  void FeedEscape(uint8_t byte, std::vector<int>* keys);
+  void FeedCsi(uint8_t byte, std::vector<int>* keys);
   void EmitChar(char32_t cp, std::vector<int>* keys);
   bool EmitBound(std::vector<int>* keys);
   void EmitKey(int key, std::vector<int>* keys);

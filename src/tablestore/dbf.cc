@@ -92,6 +92,17 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
   if (!PreadExact(fd_, header_length_, 0, &header)) {
     return Status::TableCorrupted("header cannot be read");
   }
+  Status status = ParseFields(header);
+  if (!status.ok()) return status;
+  if (fields_.empty()) return Status::TableCorrupted("the table has no fields");
+
+  const uint64_t whole = (file_size - header_length_) / record_length_;
+  last_rec_ = whole < header_count_ ? static_cast<uint32_t>(whole) : header_count_;
+  return Status::Ok();
+}
+
+// The field descriptors after the fixed header, up to their terminator.
+Status DbfFile::ParseFields(const std::string& header) {
   uint32_t field_offset = kFlagSize;
   uint32_t pos = kFixedHeaderSize;
   for (;; pos += kDescriptorSize) {
@@ -118,10 +129,6 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
     }
     fields_.push_back(std::move(field));
   }
-  if (fields_.empty()) return Status::TableCorrupted("the table has no fields");
-
-  const uint64_t whole = (file_size - header_length_) / record_length_;
-  last_rec_ = whole < header_count_ ? static_cast<uint32_t>(whole) : header_count_;
   return Status::Ok();
 }
 

@@ -52,6 +52,7 @@ class DbfFile {
  private:
   DbfFile() = default;
   Status ParseHeader(uint64_t file_size);
+  Status ParseFields(const std::string& header);
 
   int fd_ = -1;
   std::string shown_name_;

@@ -159,19 +159,19 @@ Status NtxIndex::ParseHeader(uint64_t file_size) {
   if (key_expression_.empty()) return Corrupt("empty key expression");
   Status status = CheckPageOffset(root_, "root page");
   if (!status.ok()) return status;
+  return MeasureHeight();
+}
 
-  // The height is the depth of the left-most leaf; every other leaf is
-  // checked against it when a walk reaches it.
+// The height is the depth of the left-most leaf; every other leaf is checked
+// against it when a walk reaches it.
+Status NtxIndex::MeasureHeight() {
   std::vector<uint32_t> path;
   uint32_t offset = root_;
   height_ = kMaxHeight;
   for (uint32_t depth = 1;; ++depth) {
     const Page* page = nullptr;
-    for (uint32_t seen : path) {
-      if (seen == offset) {
-        return Corrupt("page " + Hex(offset) + " visited twice on a path from the root");
-      }
-    }
+    Status status = CheckNotOnPath(offset, path);
+    if (!status.ok()) return status;
     if (depth > kMaxHeight) return Corrupt("tree deeper than " + std::to_string(kMaxHeight));
     status = LoadPage(offset, &page);
     if (!status.ok()) return status;
@@ -223,24 +223,41 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
   }
   const std::string where = "page " + Hex(offset);
   Page page;
-  if (!PreadExact(fd_, kPageSize, offset, &page.raw)) {
+  Status status = ReadPage(offset, where, &page);
+  if (!status.ok()) return status;
+  status = CheckItems(page, where);
+  if (!status.ok()) return status;
+  page.offset = offset;
+  *out = Keep(std::move(page));
+  return Status::Ok();
+}
+
+// Reads the page's bytes, its count and its item offsets.
+Status NtxIndex::ReadPage(uint32_t offset, const std::string& where, Page* page) const {
+  if (!PreadExact(fd_, kPageSize, offset, &page->raw)) {
     return Corrupt(where + " cannot be read: " + std::strerror(errno));
   }
-  page.count = GetU16(page.raw, kItemCount);
-  if (page.count > max_items_) {
-    return Corrupt(where + " holds " + std::to_string(page.count) + " items, over the maximum " +
+  page->count = GetU16(page->raw, kItemCount);
+  if (page->count > max_items_) {
+    return Corrupt(where + " holds " + std::to_string(page->count) + " items, over the maximum " +
                    std::to_string(max_items_));
   }
   const uint32_t lowest = ItemsStart(max_items_);
-  for (uint32_t i = 0; i <= page.count; ++i) {
-    const uint16_t slot = GetU16(page.raw, kSlots + i * kSlotSize);
+  for (uint32_t i = 0; i <= page->count; ++i) {
+    const uint16_t slot = GetU16(page->raw, kSlots + i * kSlotSize);
     if (slot < lowest || slot + item_size_ > kPageSize) {
       return Corrupt(where + " item " + std::to_string(i) + " at offset " + std::to_string(slot) +
                      " lies outside the page's item area");
     }
-    page.slots.push_back(slot);
+    page->slots.push_back(slot);
   }
-  page.leaf = page.Child(0) == 0;
+  page->leaf = page->Child(0) == 0;
+  return Status::Ok();
+}
+
+// Checks the items of a page read: its children, its record numbers and the
+// order of its keys.
+Status NtxIndex::CheckItems(const Page& page, const std::string& where) const {
   if (page.count == 0 && !page.leaf) return Corrupt(where + " holds no items but has a child");
   for (uint32_t i = 0; i <= page.count; ++i) {
     const uint32_t child = page.Child(i);
@@ -263,7 +280,12 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
       }
     }
   }
-  page.offset = offset;
+  return Status::Ok();
+}
+
+// Puts a page checked into the cache, in a new slot while there is room and
+// else in place of the page that the clock gives up; gives its place there.
+const NtxIndex::Page* NtxIndex::Keep(Page page) {
   page.used = 1;
   Page* slot = nullptr;
   if (cache_.size() < kCachePages) {
@@ -274,8 +296,17 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
     slot_of_[slot->offset / kPageSize] = -1;
     *slot = std::move(page);
   }
-  slot_of_[number] = static_cast<int32_t>(slot - cache_.data());
-  *out = slot;
+  slot_of_[slot->offset / kPageSize] = static_cast<int32_t>(slot - cache_.data());
+  return slot;
+}
+
+// A page met again on the way down from the root would make the walk endless.
+Status NtxIndex::CheckNotOnPath(uint32_t offset, const std::vector<uint32_t>& path) const {
+  for (uint32_t seen : path) {
+    if (seen == offset) {
+      return Corrupt("page " + Hex(offset) + " visited twice on a path from the root");
+    }
+  }
   return Status::Ok();
 }
 
@@ -283,12 +314,9 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
 // the pages of `path`, and checks what only its place in the tree tells.
 Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
                        const Page** out) {
-  for (uint32_t seen : path) {
-    if (seen == offset) {
-      return Corrupt("page " + Hex(offset) + " visited twice on a path from the root");
-    }
-  }
-  Status status = LoadPage(offset, out);
+  Status status = CheckNotOnPath(offset, path);
+  if (!status.ok()) return status;
+  status = LoadPage(offset, out);
   if (!status.ok()) return status;
   const Page& page = **out;
   auto where = [offset] { return "page " + Hex(offset); };

@@ -63,8 +63,13 @@ class NtxIndex {
   };
   NtxIndex();
   Status ParseHeader(uint64_t file_size);
+  Status MeasureHeight();
+  Status CheckNotOnPath(uint32_t offset, const std::vector<uint32_t>& path) const;
   Status CheckPageOffset(uint32_t offset, const std::string& what) const;
   Status LoadPage(uint32_t offset, const Page** page);
+  Status ReadPage(uint32_t offset, const std::string& where, Page* page) const;
+  Status CheckItems(const Page& page, const std::string& where) const;
+  const Page* Keep(Page page);
   size_t TakeSlot();
   Status Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
                const Page** page);

@@ -147,7 +147,8 @@ class TreeBuilder {
   std::vector<uint64_t> capacity_;
 };
 
-std::vector<SortItem> SortKeys(std::string_view keys, uint32_t key_size, uint32_t count) {
+// Each record's key prefix, in record order.
+std::vector<SortItem> Prefixes(std::string_view keys, uint32_t key_size, uint32_t count) {
   std::vector<SortItem> order(count);
   for (uint32_t i = 0; i < count; ++i) {
     const char* key = keys.data() + uint64_t{i} * key_size;
@@ -157,48 +158,68 @@ std::vector<SortItem> SortKeys(std::string_view keys, uint32_t key_size, uint32_
     }
     order[i] = {prefix, i};
   }
-  const char* base = keys.data();
-  // Equal prefixes are told apart by the rest of their keys, then by record
-  // number, so equal keys keep the order of the table.
-  auto rest_less = [base, key_size](const SortItem& a, const SortItem& b) {
+  return order;
+}
+
+// Equal prefixes are told apart by the rest of their keys, then by record
+// number, so equal keys keep the order of the table.
+struct RestLess {
+  const char* base;
+  uint32_t key_size;
+  bool operator()(const SortItem& a, const SortItem& b) const {
     if (key_size > 8) {
       const int c = std::memcmp(base + uint64_t{a.index} * key_size + 8,
                                 base + uint64_t{b.index} * key_size + 8, key_size - 8);
       if (c != 0) return c < 0;
     }
     return a.index < b.index;
-  };
-  // A small table is sorted at once; the radix passes below cost a fixed
-  // sweep of their buckets whatever the count.
+  }
+};
+
+// A stable radix sort of the prefixes, lowest digit first, keeps equal
+// prefixes in record order; a pass whose digit is the same for every key
+// moves nothing.
+void RadixSortPrefixes(std::vector<SortItem>* order) {
+  const auto count = static_cast<uint32_t>(order->size());
+  std::vector<SortItem> spare(count);
+  std::vector<uint32_t> start(kRadixBuckets + 1);
+  for (int shift = 0; shift < 64; shift += kRadixBits) {
+    std::fill(start.begin(), start.end(), 0);
+    for (const SortItem& item : *order) ++start[((item.prefix >> shift) & (kRadixBuckets - 1)) + 1];
+    if (*std::max_element(start.begin(), start.end()) == count) continue;
+    for (uint32_t b = 0; b < kRadixBuckets; ++b) start[b + 1] += start[b];
+    for (const SortItem& item : *order) {
+      spare[start[(item.prefix >> shift) & (kRadixBuckets - 1)]++] = item;
+    }
+    order->swap(spare);
+  }
+}
+
+// Sorts each run of equal prefixes by the rest of their keys.
+void SortEqualPrefixes(std::vector<SortItem>* order, const RestLess& rest_less) {
+  const auto count = static_cast<uint32_t>(order->size());
+  for (uint32_t first = 0; first < count;) {
+    uint32_t end = first + 1;
+    while (end < count && (*order)[end].prefix == (*order)[first].prefix) ++end;
+    if (end - first > 1) std::sort(order->begin() + first, order->begin() + end, rest_less);
+    first = end;
+  }
+}
+
+std::vector<SortItem> SortKeys(std::string_view keys, uint32_t key_size, uint32_t count) {
+  std::vector<SortItem> order = Prefixes(keys, key_size, count);
+  const RestLess rest_less{keys.data(), key_size};
+  // A small table is sorted at once; the radix passes cost a fixed sweep of
+  // their buckets whatever the count.
   if (count < kRadixMinimum) {
     std::sort(order.begin(), order.end(), [&rest_less](const SortItem& a, const SortItem& b) {
       return a.prefix != b.prefix ? a.prefix < b.prefix : rest_less(a, b);
     });
     return order;
   }
-  // A stable radix sort of the prefixes, lowest digit first, keeps equal
-  // prefixes in record order; a pass whose digit is the same for every key
-  // moves nothing.  Only runs of equal prefixes then need the rest of their
-  // keys compared.
-  std::vector<SortItem> spare(count);
-  std::vector<uint32_t> start(kRadixBuckets + 1);
-  for (int shift = 0; shift < 64; shift += kRadixBits) {
-    std::fill(start.begin(), start.end(), 0);
-    for (const SortItem& item : order) ++start[((item.prefix >> shift) & (kRadixBuckets - 1)) + 1];
-    if (*std::max_element(start.begin(), start.end()) == count) continue;
-    for (uint32_t b = 0; b < kRadixBuckets; ++b) start[b + 1] += start[b];
-    for (const SortItem& item : order) {
-      spare[start[(item.prefix >> shift) & (kRadixBuckets - 1)]++] = item;
-    }
-    order.swap(spare);
-  }
-  if (key_size <= 8) return order;
-  for (uint32_t first = 0; first < count;) {
-    uint32_t end = first + 1;
-    while (end < count && order[end].prefix == order[first].prefix) ++end;
-    if (end - first > 1) std::sort(order.begin() + first, order.begin() + end, rest_less);
-    first = end;
-  }
+  // Only runs of equal prefixes then need the rest of their keys compared.
+  RadixSortPrefixes(&order);
+  if (key_size > 8) SortEqualPrefixes(&order, rest_less);
   return order;
 }
 

@@ -12,13 +12,12 @@ exception, with stderr kept off the screen.
 import os
 import shlex
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
-from voca_tmux import child_pid, parse_styles
+from voca_tmux import TmuxPane
 
 BINARY = os.path.join(os.environ.get("VOCA_BINARY_DIR", "build"), "condemo")
 TIMEOUT = 15.0
@@ -62,16 +61,14 @@ def read_bytes(path):
         return b""
 
 
-class Pane:
+class Pane(TmuxPane):
     """One tmux server with one pane running condemo under a shell that
     records the terminal mode before and after, and the exit status."""
 
     def __init__(self, term, width=80, height=25):
         self.dir = tempfile.TemporaryDirectory(prefix="voca-term-")
-        # A server of its own, its socket in the test's folder.
-        self.socket = os.path.join(self.dir.name, "tmux.socket")
-        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.env.pop("TMUX", None)
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.pop("TMUX", None)
         d = shlex.quote(self.dir.name)
         script = (
             "stty -g > %s/before; echo before-demo; %s; rc=$?; stty -g > %s/after; "
@@ -79,30 +76,19 @@ class Pane:
             % (d, shlex.quote(BINARY), d, d, d, d)
         )
         command = "env TERM=%s LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c %s" % (term, shlex.quote(script))
-        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+        # A server of its own, its socket in the test's folder.
+        socket = os.path.join(self.dir.name, "tmux.socket")
+        TmuxPane.__init__(self, ("-S", socket), env, command, width, height)
         self.origin = (0, 0)  # where the 80x25 picture stands in the pane
 
-    def tmux(self, *args):
-        return subprocess.run(
-            ["tmux", "-u", "-f", "/dev/null", "-S", self.socket] + list(args),
-            env=self.env, check=True, capture_output=True, text=True,
-        ).stdout
-
     def kill(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
-                       capture_output=True)
+        self.kill_server()
         self.dir.cleanup()
-
-    def text(self):
-        return self.tmux("capture-pane", "-p")
 
     def rows(self):
         """The rows of the 80x25 picture (and what lies right of it)."""
         top, left = self.origin
         return [row[left:] for row in self.text().split("\n")[top:]]
-
-    def styled(self):
-        return parse_styles(self.tmux("capture-pane", "-p", "-e", "-N"))
 
     def send(self, *keys):
         self.tmux("send-keys", *keys)
@@ -132,10 +118,7 @@ class Pane:
         return int(self.file("rc"))
 
     def demo_pid(self):
-        return child_pid(int(self.tmux("display-message", "-p", "#{pane_pid}").strip()), "condemo")
-
-    def flag(self, name):
-        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+        return self.child("condemo")
 
 
 class TerminalDemo(unittest.TestCase):

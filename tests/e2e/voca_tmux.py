@@ -362,7 +362,46 @@ def card_name(rows):
 # One program in one terminal.
 # ---------------------------------------------------------------------------
 
-class Voca:
+class TmuxPane:
+    """A tmux server of its own (no configuration file, UTF-8) with one pane
+    of `width` x `height` that runs `command`.  `socket` names the server:
+    ("-L", a name) or ("-S", a path).  A failed tmux command raises
+    AssertionError with what tmux said."""
+
+    def __init__(self, socket, env, command, width, height):
+        self.socket = list(socket)
+        self.env = env
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+
+    def tmux(self, *args):
+        result = subprocess.run(
+            ["tmux", "-u", "-f", "/dev/null"] + self.socket + list(args),
+            env=self.env, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise AssertionError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def kill_server(self):
+        subprocess.run(["tmux"] + self.socket + ["kill-server"], env=self.env,
+                       capture_output=True)
+
+    def text(self):
+        return self.tmux("capture-pane", "-p")
+
+    def styled(self):
+        """Rows of (char, style) cells, styles as dicts of fg, bg, bold,
+        blink, reverse, underline."""
+        return parse_styles(self.tmux("capture-pane", "-p", "-e", "-N"))
+
+    def flag(self, name):
+        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+
+    def child(self, name):
+        """The process id of the pane's child called `name`."""
+        return child_pid(int(self.flag("pane_pid")), name)
+
+
+class Voca(TmuxPane):
     """voca running in a tmux pane of its own.
 
     `files` maps file names to bytes for the data folder; `source` is a
@@ -390,11 +429,11 @@ class Voca:
             with open(path, "wb") as f:
                 f.write(content)
         self.table_before = self.file_bytes("VOCA.DBF")
-        self.socket = "voca-e2e-%d-%d-%s" % (os.getpid(), next(_counter),
-                                             os.path.basename(self.dir)[-8:])
-        self.env = {k: v for k, v in os.environ.items()
-                    if not k.startswith("LC_") and k not in ("TMUX", "TMUX_PANE")}
-        self.env["LANG"] = "C.UTF-8"
+        socket = "voca-e2e-%d-%d-%s" % (os.getpid(), next(_counter),
+                                        os.path.basename(self.dir)[-8:])
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith("LC_") and k not in ("TMUX", "TMUX_PANE")}
+        env["LANG"] = "C.UTF-8"
         m = shlex.quote(self.meta)
         hold = "while [ ! -e %s/go ]; do sleep 0.02; done; " % m if held else ""
         script = (
@@ -406,7 +445,7 @@ class Voca:
         self.alive = True
         self.socket_path = ""
         try:
-            self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
+            TmuxPane.__init__(self, ("-L", socket), env, command, width, height)
             self.socket_path = self.flag("socket_path")
         except AssertionError:
             self.close()
@@ -426,14 +465,6 @@ class Voca:
 
     # -- tmux --------------------------------------------------------------
 
-    def tmux(self, *args):
-        result = subprocess.run(
-            ["tmux", "-u", "-f", "/dev/null", "-L", self.socket] + list(args),
-            env=self.env, capture_output=True, text=True)
-        if result.returncode != 0:
-            raise AssertionError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
-        return result.stdout
-
     def close(self):
         """Ends the tmux server and removes the folder; then checks that the
         term table is as it was."""
@@ -443,8 +474,7 @@ class Voca:
         try:
             table_after = self.file_bytes("VOCA.DBF")
         finally:
-            subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
-                           capture_output=True)
+            self.kill_server()
             if self.socket_path.startswith("/"):
                 try:
                     os.remove(self.socket_path)
@@ -463,9 +493,6 @@ class Voca:
 
     # -- reading the screen -----------------------------------------------
 
-    def text(self):
-        return self.tmux("capture-pane", "-p")
-
     def rows(self):
         """The 25 (or more) rows of the pane, each padded to its width (the
         size and the screen read by one tmux command)."""
@@ -479,17 +506,9 @@ class Voca:
     def row(self, r):
         return self.rows()[r]
 
-    def styled(self):
-        """Rows of (char, style) cells, styles as dicts of fg, bg, bold,
-        blink, reverse, underline."""
-        return parse_styles(self.tmux("capture-pane", "-p", "-e", "-N"))
-
     def style_at(self, row, col):
         cells = self.styled()[row]
         return cells[col][1] if col < len(cells) else {}
-
-    def flag(self, name):
-        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
 
     def cursor(self):
         """(row, column, visible) of the pane's cursor."""
@@ -627,7 +646,7 @@ class Voca:
 
     def pid(self):
         """The process id of the running voca."""
-        return child_pid(int(self.flag("pane_pid")), "voca")
+        return self.child("voca")
 
     def signal(self, signum):
         os.kill(self.pid(), signum)
