@@ -5,8 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "mainscreen/banner.h"
-#include "mainscreen/drawing.h"
+#include "drawing/banner.h"
 #include "quiz/rules.h"
 #include "tablestore/files.h"
 #include "tablestore/report.h"
