@@ -7,8 +7,8 @@
 
 #include "drawing/banner.h"
 #include "quiz/rules.h"
+#include "session_report.h"
 #include "tablestore/files.h"
-#include "tablestore/report.h"
 #include "termtable/term_record.h"
 
 namespace voca {

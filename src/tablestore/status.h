@@ -43,4 +43,8 @@ struct Status {
   static Status OutOfMemory() { return {StatusCode::kOutOfMemory, {}, 0, {}}; }
 };
 
+// The failure as the reports word it after "line N, ": "open error VOCA.DBF
+// (2)", "index file corrupted", "undefined identifier NAME", "disk full" ...
+std::string FailureText(const Status& status);
+
 }  // namespace voca

@@ -1,5 +1,5 @@
 // The failure reports on row 0 and the retry loop, on the headless console.
-#include "tablestore/report.h"
+#include "session_report.h"
 
 #include <gtest/gtest.h>
 
