@@ -6,10 +6,6 @@
 
 namespace voca {
 
-// The logo's two rows at (row, col) and (row + 1, col) in bright white;
-// leaves "W" in effect.
-void DrawLogo(Console& con, int row, int col);
-
 // The fixed layout: command box, logo, BANNER, the frames and the category
 // grid's labels, in the order that makes the overlaps come out right.
 void DrawLayout(Console& con);

@@ -1,4 +1,4 @@
-#include "mainscreen/banner.h"
+#include "drawing/banner.h"
 #include "mainscreen/drawing.h"
 
 namespace voca {
@@ -35,13 +35,6 @@ constexpr Label kGridLabels[] = {
 };
 
 }  // namespace
-
-void DrawLogo(Console& con, int row, int col) {
-  con.SetColour("W+");
-  con.Say(row, col, kLogoRow1);
-  con.Say(row + 1, col, kLogoRow2);
-  con.SetColour("W");
-}
 
 void DrawLayout(Console& con) {
   con.Clear();

@@ -6,7 +6,7 @@
 #include "mainscreen/drawing.h"
 #include "pages/pages.h"
 #include "quiz/juego.h"
-#include "tablestore/report.h"
+#include "session_report.h"
 #include "termtable/term_record.h"
 
 namespace voca {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "pages/pages.h"
+#include "session_report.h"
 #include "tablestore/files.h"
-#include "tablestore/report.h"
 
 namespace voca {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/viewer.h"
-#include "mainscreen/banner.h"
+#include "drawing/banner.h"
 #include "pages/pages.h"
 #include "tablestore/files.h"
 #include "termtable/term_record.h"

@@ -5,11 +5,10 @@
 #include <chrono>
 #include <string>
 
-#include "mainscreen/banner.h"
-#include "mainscreen/drawing.h"
+#include "drawing/banner.h"
 #include "quiz/rules.h"
+#include "session_report.h"
 #include "tablestore/files.h"
-#include "tablestore/report.h"
 #include "termtable/term_record.h"
 
 namespace voca {

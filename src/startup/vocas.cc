@@ -1,7 +1,7 @@
 #include "startup/vocas.h"
 
 #include "mainscreen/vo1.h"
-#include "tablestore/report.h"
+#include "session_report.h"
 #include "title/title.h"
 
 namespace voca {

@@ -52,22 +52,19 @@ Status DbfFile::Open(const std::string& path, const std::string& shown_name,
   Status status = OpenForReading(path, shown_name, &dbf->fd_, &size);
   if (!status.ok()) return status;
   status = dbf->ParseHeader(size);
-  if (!status.ok()) {
-    status.name = shown_name;
-    return status;
-  }
+  if (!status.ok()) return status;
   *out = std::move(dbf);
   return Status::Ok();
 }
 
 Status DbfFile::ParseHeader(uint64_t file_size) {
   if (file_size < kFixedHeaderSize + 1) {
-    return Status::TableCorrupted("truncated header: the file holds " + std::to_string(file_size) +
-                                  " bytes");
+    return Status::TableCorrupted(
+        shown_name_, "truncated header: the file holds " + std::to_string(file_size) + " bytes");
   }
   std::string fixed;
   if (!PreadExact(fd_, kFixedHeaderSize, 0, &fixed)) {
-    return Status::TableCorrupted("header cannot be read");
+    return Status::TableCorrupted(shown_name_, "header cannot be read");
   }
   version_ = GetU8(fixed, kVersion);
   header_count_ = GetU32(fixed, kRecordCount);
@@ -76,25 +73,26 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
   code_page_mark_ = GetU8(fixed, kCodePage);
 
   if (header_length_ < kFixedHeaderSize + 1) {
-    return Status::TableCorrupted("header length " + std::to_string(header_length_) +
-                                  " is shorter than the fixed header");
+    return Status::TableCorrupted(shown_name_, "header length " + std::to_string(header_length_) +
+                                               " is shorter than the fixed header");
   }
   if (header_length_ > file_size) {
-    return Status::TableCorrupted("header length " + std::to_string(header_length_) +
-                                  " beyond the file size " + std::to_string(file_size));
+    return Status::TableCorrupted(shown_name_, "header length " + std::to_string(header_length_) +
+                                               " beyond the file size " +
+                                               std::to_string(file_size));
   }
   if (record_length_ <= kFlagSize) {
-    return Status::TableCorrupted("record length " + std::to_string(record_length_) +
-                                  " leaves no room for fields");
+    return Status::TableCorrupted(shown_name_, "record length " + std::to_string(record_length_) +
+                                               " leaves no room for fields");
   }
 
   std::string header;
   if (!PreadExact(fd_, header_length_, 0, &header)) {
-    return Status::TableCorrupted("header cannot be read");
+    return Status::TableCorrupted(shown_name_, "header cannot be read");
   }
   Status status = ParseFields(header);
   if (!status.ok()) return status;
-  if (fields_.empty()) return Status::TableCorrupted("the table has no fields");
+  if (fields_.empty()) return Status::TableCorrupted(shown_name_, "the table has no fields");
 
   const uint64_t whole = (file_size - header_length_) / record_length_;
   last_rec_ = whole < header_count_ ? static_cast<uint32_t>(whole) : header_count_;
@@ -108,8 +106,9 @@ Status DbfFile::ParseFields(const std::string& header) {
   for (;; pos += kDescriptorSize) {
     if (pos < header_length_ && GetU8(header, pos) == kDescriptorEnd) break;
     if (pos + kDescriptorSize > header_length_) {
-      return Status::TableCorrupted("no field descriptor terminator 0x0D within the header length " +
-                                    std::to_string(header_length_));
+      return Status::TableCorrupted(
+          shown_name_, "no field descriptor terminator 0x0D within the header length " +
+                       std::to_string(header_length_));
     }
     DbfField field;
     std::string_view raw_name(header.data() + pos + kDescriptorName, kDescriptorNameSize);
@@ -119,13 +118,16 @@ Status DbfFile::ParseFields(const std::string& header) {
     field.decimals = GetU8(header, pos + kDescriptorDecimals);
     field.offset = field_offset;
     const std::string where = "field " + std::to_string(fields_.size() + 1);
-    if (field.name.empty()) return Status::TableCorrupted(where + " has no name");
-    if (field.width == 0) return Status::TableCorrupted(where + " (" + field.name + ") has width 0");
+    if (field.name.empty()) return Status::TableCorrupted(shown_name_, where + " has no name");
+    if (field.width == 0) {
+      return Status::TableCorrupted(shown_name_, where + " (" + field.name + ") has width 0");
+    }
     field_offset += field.width;
     if (field_offset > record_length_) {
-      return Status::TableCorrupted(where + " (" + field.name + ") ends at byte " +
-                                    std::to_string(field_offset) + ", past the record length " +
-                                    std::to_string(record_length_));
+      return Status::TableCorrupted(shown_name_, where + " (" + field.name + ") ends at byte " +
+                                                 std::to_string(field_offset) +
+                                                 ", past the record length " +
+                                                 std::to_string(record_length_));
     }
     fields_.push_back(std::move(field));
   }
@@ -143,10 +145,10 @@ Status DbfFile::ReadRecords(uint32_t first, uint32_t count, std::string* bytes) 
   assert(first >= 1 && count <= last_rec_ && first - 1 <= last_rec_ - count);
   const uint64_t offset = header_length_ + uint64_t{first - 1} * record_length_;
   if (!PreadExact(fd_, size_t{count} * record_length_, offset, bytes)) {
-    Status status = Status::TableCorrupted("records " + std::to_string(first) + " to " +
-                                           std::to_string(first + count - 1) +
-                                           " cannot be read: " + std::strerror(errno));
-    status.name = shown_name_;
+    Status status = Status::TableCorrupted(
+        shown_name_, "records " + std::to_string(first) + " to " +
+                     std::to_string(first + count - 1) +
+                     " cannot be read: " + std::strerror(errno));
     status.os_error = errno;
     return status;
   }

@@ -105,9 +105,7 @@ NtxIndex::~NtxIndex() {
 }
 
 Status NtxIndex::Corrupt(const std::string& why) const {
-  Status status = Status::IndexCorrupted(why);
-  status.name = shown_name_;
-  return status;
+  return Status::IndexCorrupted(shown_name_, why);
 }
 
 Status NtxIndex::Open(const std::string& path, const std::string& shown_name, uint32_t last_rec,

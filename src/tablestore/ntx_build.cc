@@ -280,10 +280,8 @@ Status WriteNtx(int fd, const std::string& shown_name, std::string_view key_expr
   assert(key_size > 0 && keys.size() % key_size == 0);
   assert(key_expression.size() < kKeyExpressionSize);
   if (NtxMaxItems(key_size) < 2) {
-    Status status = Status::IndexCorrupted("a key of " + std::to_string(key_size) +
-                                           " bytes leaves fewer than two items per page");
-    status.name = shown_name;
-    return status;
+    return Status::IndexCorrupted(shown_name, "a key of " + std::to_string(key_size) +
+                                              " bytes leaves fewer than two items per page");
   }
   if (keys.size() / key_size > std::numeric_limits<uint32_t>::max() / 2) {
     return Status::OutOfMemory();

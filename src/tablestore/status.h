@@ -27,11 +27,11 @@ struct Status {
   static Status OpenError(std::string file, int err, std::string why = {}) {
     return {StatusCode::kOpenError, std::move(file), err, std::move(why)};
   }
-  static Status IndexCorrupted(std::string why) {
-    return {StatusCode::kIndexCorrupted, {}, 0, std::move(why)};
+  static Status IndexCorrupted(std::string file, std::string why) {
+    return {StatusCode::kIndexCorrupted, std::move(file), 0, std::move(why)};
   }
-  static Status TableCorrupted(std::string why) {
-    return {StatusCode::kTableCorrupted, {}, 0, std::move(why)};
+  static Status TableCorrupted(std::string file, std::string why) {
+    return {StatusCode::kTableCorrupted, std::move(file), 0, std::move(why)};
   }
   static Status UndefinedField(std::string field) {
     return {StatusCode::kUndefinedField, std::move(field), 0, {}};
@@ -42,5 +42,9 @@ struct Status {
   static Status DiskFull(std::string file) { return {StatusCode::kDiskFull, std::move(file), 0, {}}; }
   static Status OutOfMemory() { return {StatusCode::kOutOfMemory, {}, 0, {}}; }
 };
+
+// The failure as the reports word it after "line N, ": "open error VOCA.DBF
+// (2)", "index file corrupted", "undefined identifier NAME", "disk full" ...
+std::string FailureText(const Status& status);
 
 }  // namespace voca

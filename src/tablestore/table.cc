@@ -83,10 +83,8 @@ Status Table::PositionOn(const NtxEntry& entry) {
   if (!status.ok()) return status;
   if (std::string_view(record_).substr(key_offset_, key_width_) != entry.key) {
     GoPhantom();
-    Status corrupt = Status::IndexCorrupted("the key of record " + std::to_string(entry.recno) +
-                                            " differs from its entry in the index");
-    corrupt.name = index_name_;
-    return corrupt;
+    return Status::IndexCorrupted(index_name_, "the key of record " + std::to_string(entry.recno) +
+                                               " differs from its entry in the index");
   }
   pos_key_ = entry.key;
   return Status::Ok();
@@ -154,11 +152,9 @@ Status Table::SetIndex(const std::string& name) {
   if (field == nullptr) return Status::UndefinedField(expression);
   if (field->type != 'C') return Status::TypeMismatch(expression);
   if (field->width != index->KeySize()) {
-    Status corrupt = Status::IndexCorrupted(
-        "key size " + std::to_string(index->KeySize()) + " differs from the width " +
-        std::to_string(field->width) + " of field " + field->name);
-    corrupt.name = name + ".NTX";
-    return corrupt;
+    return Status::IndexCorrupted(
+        name + ".NTX", "key size " + std::to_string(index->KeySize()) + " differs from the width " +
+                       std::to_string(field->width) + " of field " + field->name);
   }
   key_offset_ = field->offset;
   key_width_ = field->width;

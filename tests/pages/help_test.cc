@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "mainscreen/banner.h"
+#include "drawing/banner.h"
 #include "pages/pages.h"
 #include "session.h"
 #include "support/fixtures.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "mainscreen/banner.h"
+#include "drawing/banner.h"
 #include "quiz/juego.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"

@@ -1,7 +1,6 @@
-// The store's failure reports on row 0 of the console.
+// The store's failure reports on row 0 of the console, and the retry loop.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -14,10 +13,6 @@ namespace voca {
 // (the caller tries again), N or n ends the program.  Every other failure ends
 // the program (disk full and out of memory after a key press).
 void ReportFailure(Console& con, std::string_view proc, int line, const Status& status);
-
-// The failure as the reports word it after "line N, ": "open error VOCA.DBF
-// (2)", "index file corrupted", "undefined identifier NAME", "disk full" ...
-std::string FailureText(const Status& status);
 
 // Runs `op` (returning Status) until it succeeds, reporting every failure.
 template <class Op>

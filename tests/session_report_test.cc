@@ -1,5 +1,5 @@
 // The failure reports on row 0 and the retry loop, on the headless console.
-#include "tablestore/report.h"
+#include "session_report.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,10 @@ TEST_F(ReportTest, OtherFailuresEndTheProgram) {
     bool waits_for_a_key;
     std::string text;
   } cases[] = {
-      {Status::IndexCorrupted("bad page"), false, "Proc VO1 line 12, index file corrupted"},
-      {Status::TableCorrupted("bad header"), false, "Proc VO1 line 12, table file corrupted"},
+      {Status::IndexCorrupted("XAN_TER.NTX", "bad page"), false,
+       "Proc VO1 line 12, index file corrupted"},
+      {Status::TableCorrupted("VOCA.DBF", "bad header"), false,
+       "Proc VO1 line 12, table file corrupted"},
       {Status::UndefinedField("NAME"), false, "Proc VO1 line 12, undefined identifier NAME"},
       {Status::TypeMismatch("SIG"), false, "Proc VO1 line 12, type mismatch"},
       {Status::DiskFull("XAN_TER.NTX"), true, "proc VO1 line 12, disk full"},
