@@ -11,6 +11,7 @@
 #include "tablestore/files.h"
 #include "tablestore/report.h"
 #include "termtable/term_record.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "tablestore/bytes.h"
 #include "tablestore/regular_file.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -89,7 +90,7 @@ bool NamesFile(const std::string& name, int fd) {
 
 bool IsAtomicTempName(const std::string& name, const std::string& base) {
   const std::string prefix = base + kTempMark;
-  if (name.size() != prefix.size() + kTempLetters || name.compare(0, prefix.size(), prefix) != 0) {
+  if (name.size() != prefix.size() + kTempLetters || !BeginsWith(name, prefix)) {
     return false;
   }
   for (size_t i = prefix.size(); i < name.size(); ++i) {

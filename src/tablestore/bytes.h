@@ -36,11 +36,4 @@ bool WriteAll(int fd, std::string_view bytes);
 // text (ENOSPC, EFBIG past a file size limit, EDQUOT, EIO ...).
 Status WriteFailure(const std::string& name, int err);
 
-// Upper-cases the ASCII letters a to z only.
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Whether two names are equal once their letters a to z are upper-cased, as
-// DOS compares file and field names.
-bool EqualNoCase(std::string_view a, std::string_view b);
-
 }  // namespace voca

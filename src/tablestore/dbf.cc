@@ -35,6 +35,7 @@
 
 #include "tablestore/bytes.h"
 #include "tablestore/dbf_format.h"
+#include "text/text.h"
 
 namespace voca {
 

@@ -11,6 +11,7 @@
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 #include "tablestore/regular_file.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {

@@ -13,6 +13,7 @@
 #include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
+#include "text/text.h"
 #include "vocadb.h"
 
 namespace vocadb {

@@ -15,6 +15,7 @@
 
 #include "console/cp437.h"
 #include "termtable/term_record.h"
+#include "text/text.h"
 #include "languages.h"
 #include "output.h"
 #include "source.h"
