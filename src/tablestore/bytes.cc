@@ -65,14 +65,15 @@ bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool PwriteAll(int fd, std::string_view bytes, uint64_t offset) {
   while (!bytes.empty()) {
-    ssize_t put = write(fd, bytes.data(), bytes.size());
+    ssize_t put = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<size_t>(put));
+    offset += static_cast<uint64_t>(put);
   }
   return true;
 }

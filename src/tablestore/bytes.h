@@ -28,9 +28,9 @@ Status OpenForReading(const std::string& path, const std::string& shown_name, in
 // errno is EIO).
 bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out);
 
-// Writes all of `bytes` at the descriptor's position, retrying after signals
-// and short writes.  False on a write error, errno set.
-bool WriteAll(int fd, std::string_view bytes);
+// Writes all of `bytes` at `offset`, retrying after signals and short
+// writes.  False on a write error, errno set.
+bool PwriteAll(int fd, std::string_view bytes, uint64_t offset);
 
 // The status of a failed write to `name`: kDiskFull, with the errno and its
 // text (ENOSPC, EFBIG past a file size limit, EDQUOT, EIO ...).

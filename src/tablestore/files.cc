@@ -1,3 +1,4 @@
+#include "posix/fd.h"
 #include "tablestore/files.h"
 
 #include <dirent.h>

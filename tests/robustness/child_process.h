@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "posix/fd.h"
+
 namespace voca::testing {
 
 struct ChildOutcome {
@@ -43,11 +45,7 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& body) {
       out = "exception";
       code = 1;
     }
-    for (size_t done = 0; done < out.size();) {
-      const ssize_t put = write(pipe_fds[1], out.data() + done, out.size() - done);
-      if (put <= 0) break;
-      done += static_cast<size_t>(put);
-    }
+    WriteAll(pipe_fds[1], out);
     _exit(code);
   }
   close(pipe_fds[1]);

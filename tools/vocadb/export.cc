@@ -7,6 +7,7 @@
 #include "console/cp437.h"
 #include "export_formats.h"
 #include "output.h"
+#include "posix/fd.h"
 #include "table_page.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
