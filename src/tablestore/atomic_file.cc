@@ -14,6 +14,7 @@
 #include <random>
 
 #include "tablestore/bytes.h"
+#include "tablestore/path.h"
 #include "tablestore/regular_file.h"
 #include "text/text.h"
 
@@ -23,17 +24,6 @@ namespace {
 constexpr char kTempMark[] = ".new-";
 constexpr size_t kTempLetters = 6;
 constexpr int kNameTries = 100;
-
-struct PathParts {
-  std::string folder;  // "." when the path names none
-  std::string base;
-};
-
-PathParts Split(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
 
 std::string RandomLetters() {
   static constexpr char kAlphabet[] =
@@ -62,7 +52,7 @@ void RemoveIfAbandoned(int dir, const char* name) {
 
 // Removes the temporary files that killed writers of `path` left.
 void RemoveLeftovers(const std::string& path) {
-  const PathParts parts = Split(path);
+  const PathParts parts = SplitPath(path);
   DIR* dir = opendir(parts.folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
@@ -72,7 +62,7 @@ void RemoveLeftovers(const std::string& path) {
 }
 
 void SyncFolder(const std::string& path) {
-  const int dir = open(Split(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = open(SplitPath(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
@@ -145,7 +135,7 @@ Status AtomicFile::Create(const std::string& path, const std::string& shown_name
   if (!status.ok()) return status;
   RemoveLeftovers(path_);
   // An unnamed file vanishes by itself if the writer dies before it is done.
-  fd_ = open(Split(path_).folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  fd_ = open(SplitPath(path_).folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   unnamed_ = fd_ >= 0;
   if (unnamed_) {
     flock(fd_, LOCK_EX);

@@ -11,6 +11,7 @@
 
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
+#include "tablestore/path.h"
 #include "tablestore/regular_file.h"
 #include "text/text.h"
 
@@ -54,21 +55,20 @@ std::string ResolveFileName(const std::string& name) {
   if (name.empty()) return {};
   struct stat st;
   if (stat(name.c_str(), &st) == 0) return name;
-  const size_t slash = name.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  DIR* dir = opendir(folder.c_str());
+  const PathParts parts = SplitPath(name);
+  DIR* dir = opendir(parts.folder.c_str());
   if (dir == nullptr) return {};
   // The smallest match, so the choice does not depend on the folder's order.
   std::string best;
   while (const dirent* entry = readdir(dir)) {
-    if (EqualNoCase(entry->d_name, base) && (best.empty() || best > entry->d_name)) {
+    if (EqualNoCase(entry->d_name, parts.base) && (best.empty() || best > entry->d_name)) {
       best = entry->d_name;
     }
   }
   closedir(dir);
   if (best.empty()) return {};
-  return slash == std::string::npos ? best : folder + best;
+  // The match takes the place of the last name, the folder as written.
+  return name.substr(0, name.size() - parts.base.size()) + best;
 }
 
 bool FileExists(const std::string& name) { return !ResolveFileName(name).empty(); }
