@@ -20,4 +20,9 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+void UniqueFd::Reset(int fd) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+}
+
 }  // namespace voca

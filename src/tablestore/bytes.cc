@@ -37,12 +37,12 @@ void PutU32(std::string* bytes, size_t pos, uint32_t value) {
   PutU16(bytes, pos + 2, static_cast<uint16_t>(value >> 16));
 }
 
-Status OpenForReading(const std::string& path, const std::string& shown_name, int* fd,
+Status OpenForReading(const std::string& path, const std::string& shown_name, UniqueFd* fd,
                       uint64_t* size) {
   struct stat st;
   const int opened = OpenRegularFile(path, &st);
   if (opened < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
-  *fd = opened;
+  fd->Reset(opened);
   *size = static_cast<uint64_t>(st.st_size);
   return Status::Ok();
 }

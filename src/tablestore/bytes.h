@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "posix/fd.h"
 #include "tablestore/status.h"
 
 namespace voca {
@@ -20,7 +21,7 @@ void PutU32(std::string* bytes, size_t pos, uint32_t value);
 // Opens a regular file for reading, without waiting on a FIFO: *fd and
 // *size on success, else kOpenError naming `shown_name` with the errno
 // (EISDIR for a folder, ENXIO for a FIFO, socket or device).
-Status OpenForReading(const std::string& path, const std::string& shown_name, int* fd,
+Status OpenForReading(const std::string& path, const std::string& shown_name, UniqueFd* fd,
                       uint64_t* size);
 
 // Reads exactly `size` bytes at `offset` into `*out`, retrying after signals

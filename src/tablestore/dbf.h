@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "posix/fd.h"
 #include "tablestore/status.h"
 
 namespace voca {
@@ -53,7 +54,7 @@ class DbfFile {
   DbfFile() = default;
   Status ParseHeader(uint64_t file_size);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string shown_name_;
   uint8_t version_ = 0;
   uint8_t code_page_mark_ = 0;

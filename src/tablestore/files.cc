@@ -22,14 +22,6 @@ constexpr size_t kCopyBlock = 64 * 1024;
 constexpr size_t kMemoLimit = 65500;
 constexpr char kEndOfText = 26;
 
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 // Copies the open `in` into the open `out`, block by block, up to `size`
 // bytes: the source's length when it was opened, so that a file that keeps
 // growing meanwhile cannot make the copy endless.
@@ -77,15 +69,15 @@ Status CopyFile(const std::string& from, const std::string& to) {
   const std::string source = ResolveFileName(from);
   if (source.empty()) return Status::OpenError(from, ENOENT, std::strerror(ENOENT));
   struct stat st;
-  Fd in{OpenRegularFile(source, &st)};
-  if (in.fd < 0) return Status::OpenError(from, errno, std::strerror(errno));
+  UniqueFd in(OpenRegularFile(source, &st));
+  if (!in.valid()) return Status::OpenError(from, errno, std::strerror(errno));
 
   std::string target = ResolveFileName(to);
   if (target.empty()) target = to;
   AtomicFile out;
   Status status = out.Create(target, to, st.st_mode & 0777);
   if (!status.ok()) return status;
-  status = CopyBlocks(in.fd, out.fd(), static_cast<uint64_t>(st.st_size), from, to);
+  status = CopyBlocks(in.get(), out.fd(), static_cast<uint64_t>(st.st_size), from, to);
   if (!status.ok()) return status;
   return out.Commit();
 }
@@ -94,12 +86,12 @@ std::string MemoRead(const std::string& name) {
   const std::string path = ResolveFileName(name);
   if (path.empty()) return {};
   struct stat st;
-  Fd in{OpenRegularFile(path, &st)};
-  if (in.fd < 0) return {};
+  UniqueFd in(OpenRegularFile(path, &st));
+  if (!in.valid()) return {};
   std::string text(kMemoLimit, '\0');
   size_t done = 0;
   while (done < text.size()) {
-    ssize_t got = read(in.fd, text.data() + done, text.size() - done);
+    ssize_t got = read(in.get(), text.data() + done, text.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return {};
     if (got == 0) break;
