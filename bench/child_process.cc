@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "child_modes.h"
+#include "posix/fd.h"
 
 namespace voca::bench {
 namespace {
@@ -34,17 +35,7 @@ constexpr char kSelf[] = "/proc/self/exe";
   _exit(127);
 }
 
-bool WriteLine(int fd, const std::string& line) {
-  std::string text = line + "\n";
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
+bool WriteLine(int fd, const std::string& line) { return voca::WriteAll(fd, line + "\n"); }
 
 void ParseLine(const std::string& line, ChildReport* report) {
   std::istringstream in(line);

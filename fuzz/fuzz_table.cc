@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "tablestore/dbf.h"
 #include "tablestore/table.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -25,10 +26,7 @@ void ReadEveryField(const Table& table, const std::vector<DbfField>& fields) {
     // A later field of the same name (case aside) is hidden by the first.
     const DbfField* first = nullptr;
     for (const DbfField& f : fields) {
-      if (f.name.size() == field.name.size() &&
-          std::equal(f.name.begin(), f.name.end(), field.name.begin(), [](char a, char b) {
-            return (a >= 'a' && a <= 'z' ? a - 32 : a) == (b >= 'a' && b <= 'z' ? b - 32 : b);
-          })) {
+      if (EqualNoCase(f.name, field.name)) {
         first = &f;
         break;
       }

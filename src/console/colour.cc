@@ -3,16 +3,12 @@
 #include <array>
 #include <cctype>
 
+#include "text/text.h"
+
 namespace voca {
 namespace {
 
 constexpr int kEntries = 5;
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // Colour index of one side of an entry (letters only), or -1.
 int ParseSide(std::string_view side) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "text/text.h"
+
 namespace voca {
 namespace {
 
@@ -12,11 +14,6 @@ constexpr uint8_t kDoubleFrame[8] = {0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0
 enum FramePart { kTopLeft, kTop, kTopRight, kSideRight, kBottomRight, kBottom, kBottomLeft, kSideLeft };
 
 int WrapAround(int value, int modulus) { return ((value % modulus) + modulus) % modulus; }
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 }  // namespace
 
@@ -149,7 +146,7 @@ void Console::Present() { backend_.Present(cells_, cursor_, colours_.border); }
 
 void Console::EndProgram(int exit_code) {
   std::vector<std::string> lines;
-  for (int row = 0; row < cursor_.row; ++row) lines.push_back(TrimRight(cells_.RowText(row)));
+  for (int row = 0; row < cursor_.row; ++row) lines.emplace_back(TrimRight(cells_.RowText(row)));
   throw ProgramEnd{exit_code, std::move(lines), true};
 }
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
 
 constexpr int kMaxMessage = 79;
-
-int UpperAZ(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 // The first non-blank character of a prompt, or -1 for an all-blank prompt.
 int FirstNonBlank(const std::string& text) {
@@ -21,7 +20,7 @@ int FirstNonBlank(const std::string& text) {
 // The prompt (0-based) that a character key chooses, or -1.
 int PromptForKey(const std::vector<MenuPrompt>& prompts, int key) {
   for (size_t i = 0; i < prompts.size(); ++i)
-    if (UpperAZ(FirstNonBlank(prompts[i].text)) == UpperAZ(key)) return static_cast<int>(i);
+    if (AsciiUpper(FirstNonBlank(prompts[i].text)) == AsciiUpper(key)) return static_cast<int>(i);
   return -1;
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "console/speaker_pulse.h"
+#include "posix/fd.h"
 
 namespace voca {
 namespace {
@@ -52,15 +53,6 @@ Bell BellOf(int tty_fd) {
   return Bell::kPlain;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the bell is a nicety; a terminal that refuses it stays quiet
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 class SystemSpeaker : public Speaker {
  public:
   SystemSpeaker(int tty_fd, Bell bell) : tty_fd_(tty_fd), bell_(bell) {}
@@ -85,6 +77,7 @@ class SystemSpeaker : public Speaker {
     return false;
   }
 
+  // The bell is a nicety: a terminal that refuses it stays quiet.
   void Ring(double hertz, double ticks) {
     switch (bell_) {
       case Bell::kNone: return;

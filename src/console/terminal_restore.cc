@@ -9,6 +9,8 @@
 #include <cstring>
 #include <exception>
 
+#include "posix/fd.h"
+
 namespace voca {
 namespace {
 
@@ -60,16 +62,6 @@ EmergencyState& State() {
   return state;
 }
 
-void WriteAll(int fd, const char* data, size_t len) {
-  while (len > 0) {
-    ssize_t n = write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-}
-
 // Puts stderr back and copies what was written to it meanwhile.  Only calls
 // that are safe in a signal handler.
 void ReleaseStderr(EmergencyState& s) {
@@ -81,7 +73,7 @@ void ReleaseStderr(EmergencyState& s) {
     char buffer[4096];
     ssize_t n;
     while ((n = read(s.kept_stderr, buffer, sizeof buffer)) > 0) {
-      WriteAll(STDERR_FILENO, buffer, static_cast<size_t>(n));
+      WriteAll(STDERR_FILENO, std::string_view(buffer, static_cast<size_t>(n)));
     }
   }
   close(s.kept_stderr);
@@ -184,7 +176,7 @@ void EmergencyRestore() {
   EmergencyState& s = State();
   if (!s.armed) return;
   s.armed = 0;
-  WriteAll(s.out_fd, s.reset, s.reset_len);
+  WriteAll(s.out_fd, std::string_view(s.reset, s.reset_len));
   tcsetattr(s.in_fd, TCSANOW, &s.saved_mode);
   ReleaseStderr(s);
 }

@@ -8,6 +8,7 @@
 #include "quiz/juego.h"
 #include "session_report.h"
 #include "termtable/term_record.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {

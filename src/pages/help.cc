@@ -7,7 +7,7 @@
 #include "drawing/banner.h"
 #include "pages/pages.h"
 #include "tablestore/files.h"
-#include "termtable/term_record.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {

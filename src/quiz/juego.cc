@@ -10,6 +10,7 @@
 #include "session_report.h"
 #include "tablestore/files.h"
 #include "termtable/term_record.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {

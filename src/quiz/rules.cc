@@ -1,6 +1,6 @@
 #include "quiz/rules.h"
 
-#include "termtable/term_record.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -19,12 +19,6 @@ constexpr Hint kHints[] = {
     {'5', "Es una Tecla, que comienza con:", true},
     {' ', "Es un Termino, que comienza con:", true},
 };
-
-// Equality with exact comparison off: the left text is at least as long as
-// the right one and begins with it.
-bool BeginsWith(const std::string& left, const std::string& right) {
-  return left.size() >= right.size() && left.compare(0, right.size(), right) == 0;
-}
 
 }  // namespace
 
@@ -49,6 +43,7 @@ std::string KindHint(const std::string& sig, const std::string& name) {
 
 Outcome Judge(const std::string& ca, const std::string& pal) {
   if (ca.find_first_not_of(' ') == std::string::npos) return Outcome::kEmpty;
+  // Equality with exact comparison off: the stored name begins with the answer.
   if (BeginsWith(pal, UpperAZ(ca))) return Outcome::kRight;
   return Outcome::kWrong;
 }

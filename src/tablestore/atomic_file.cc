@@ -13,8 +13,11 @@
 #include <cstring>
 #include <random>
 
+#include "posix/fd.h"
 #include "tablestore/bytes.h"
+#include "tablestore/path.h"
 #include "tablestore/regular_file.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -22,17 +25,6 @@ namespace {
 constexpr char kTempMark[] = ".new-";
 constexpr size_t kTempLetters = 6;
 constexpr int kNameTries = 100;
-
-struct PathParts {
-  std::string folder;  // "." when the path names none
-  std::string base;
-};
-
-PathParts Split(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
 
 std::string RandomLetters() {
   static constexpr char kAlphabet[] =
@@ -48,20 +40,19 @@ std::string RandomLetters() {
 // that died; one whose lock is held belongs to a writer still at work in the
 // same folder and is left alone.
 void RemoveIfAbandoned(int dir, const char* name) {
-  const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
+  const UniqueFd fd(openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return;
   struct stat held, named;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && fstat(fd.get(), &held) == 0 &&
       fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_ino == named.st_ino &&
       held.st_dev == named.st_dev) {
     unlinkat(dir, name, 0);
   }
-  close(fd);
 }
 
 // Removes the temporary files that killed writers of `path` left.
 void RemoveLeftovers(const std::string& path) {
-  const PathParts parts = Split(path);
+  const PathParts parts = SplitPath(path);
   DIR* dir = opendir(parts.folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
@@ -71,11 +62,8 @@ void RemoveLeftovers(const std::string& path) {
 }
 
 void SyncFolder(const std::string& path) {
-  const int dir = open(Split(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  const UniqueFd dir(open(SplitPath(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) fsync(dir.get());
 }
 
 // Whether `fd` is the file that `name` names.
@@ -89,7 +77,7 @@ bool NamesFile(const std::string& name, int fd) {
 
 bool IsAtomicTempName(const std::string& name, const std::string& base) {
   const std::string prefix = base + kTempMark;
-  if (name.size() != prefix.size() + kTempLetters || name.compare(0, prefix.size(), prefix) != 0) {
+  if (name.size() != prefix.size() + kTempLetters || !BeginsWith(name, prefix)) {
     return false;
   }
   for (size_t i = prefix.size(); i < name.size(); ++i) {
@@ -131,8 +119,7 @@ AtomicFile::~AtomicFile() { Discard(); }
 void AtomicFile::Discard() {
   if (!temp_.empty()) unlink(temp_.c_str());
   temp_.clear();
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  fd_.Reset();
 }
 
 Status AtomicFile::Create(const std::string& path, const std::string& shown_name, unsigned mode) {
@@ -144,10 +131,10 @@ Status AtomicFile::Create(const std::string& path, const std::string& shown_name
   if (!status.ok()) return status;
   RemoveLeftovers(path_);
   // An unnamed file vanishes by itself if the writer dies before it is done.
-  fd_ = open(Split(path_).folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-  unnamed_ = fd_ >= 0;
+  fd_.Reset(open(SplitPath(path_).folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+  unnamed_ = fd_.valid();
   if (unnamed_) {
-    flock(fd_, LOCK_EX);
+    flock(fd_.get(), LOCK_EX);
   } else {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return Status::OpenError(shown_name, errno, std::strerror(errno));
@@ -158,7 +145,7 @@ Status AtomicFile::Create(const std::string& path, const std::string& shown_name
   // The replacement keeps the mode of the file it replaces, readable by its
   // owner at least: an index is read back at once, and the rebuild is how an
   // unreadable one is mended.
-  if (exists && fchmod(fd_, (old.st_mode & 07777) | S_IRUSR) != 0) {
+  if (exists && fchmod(fd_.get(), (old.st_mode & 07777) | S_IRUSR) != 0) {
     const int err = errno;
     Discard();
     return Status::OpenError(shown_name, err, std::strerror(err));
@@ -170,20 +157,17 @@ Status AtomicFile::Create(const std::string& path, const std::string& shown_name
 // still ours once locked (a clean-up that opened it in between may have
 // taken it for a dead writer's).
 Status AtomicFile::CreateNamed(unsigned mode) {
-  for (int i = 0; i < kNameTries && fd_ < 0; ++i) {
+  for (int i = 0; i < kNameTries && !fd_.valid(); ++i) {
     temp_ = path_ + kTempMark + RandomLetters();
-    fd_ = open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd_ < 0) {
+    fd_.Reset(open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd_.valid()) {
       if (errno != EEXIST) break;
       continue;
     }
-    flock(fd_, LOCK_EX);
-    if (!NamesFile(temp_, fd_)) {
-      close(fd_);
-      fd_ = -1;
-    }
+    flock(fd_.get(), LOCK_EX);
+    if (!NamesFile(temp_, fd_.get())) fd_.Reset();
   }
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     const int err = errno;
     temp_.clear();
     return Status::OpenError(shown_name_, err, std::strerror(err));
@@ -192,7 +176,7 @@ Status AtomicFile::CreateNamed(unsigned mode) {
 }
 
 Status AtomicFile::Sync() {
-  if (fsync(fd_) != 0) {
+  if (fsync(fd_.get()) != 0) {
     Status status = WriteFailure(shown_name_, errno);
     Discard();
     return status;
@@ -205,7 +189,7 @@ Status AtomicFile::Commit() {
   if (!status.ok()) return status;
   if (unnamed_) {
     // Give the whole file a name, then move it over the old one.
-    const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string link = "/proc/self/fd/" + std::to_string(fd_.get());
     for (int i = 0; i < kNameTries && temp_.empty(); ++i) {
       const std::string name = path_ + kTempMark + RandomLetters();
       if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -229,8 +213,7 @@ Status AtomicFile::Commit() {
     return status;
   }
   temp_.clear();
-  close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   SyncFolder(path_);
   return Status::Ok();
 }

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "posix/fd.h"
 #include "tablestore/status.h"
 
 namespace voca {
@@ -30,7 +31,7 @@ class AtomicFile {
   Status Create(const std::string& path, const std::string& shown_name, unsigned mode = 0644);
 
   // The descriptor to write the new contents to.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // The file that Commit replaces: the path given, or where its links lead.
   const std::string& target() const { return path_; }
 
@@ -48,7 +49,7 @@ class AtomicFile {
   void Discard();
   Status CreateNamed(unsigned mode);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   bool unnamed_ = false;
   std::string path_;  // the file replaced: `path`, or where its links lead
   std::string shown_name_;

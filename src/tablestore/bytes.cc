@@ -37,12 +37,12 @@ void PutU32(std::string* bytes, size_t pos, uint32_t value) {
   PutU16(bytes, pos + 2, static_cast<uint16_t>(value >> 16));
 }
 
-Status OpenForReading(const std::string& path, const std::string& shown_name, int* fd,
+Status OpenForReading(const std::string& path, const std::string& shown_name, UniqueFd* fd,
                       uint64_t* size) {
   struct stat st;
   const int opened = OpenRegularFile(path, &st);
   if (opened < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
-  *fd = opened;
+  fd->Reset(opened);
   *size = static_cast<uint64_t>(st.st_size);
   return Status::Ok();
 }
@@ -65,14 +65,15 @@ bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool PwriteAll(int fd, std::string_view bytes, uint64_t offset) {
   while (!bytes.empty()) {
-    ssize_t put = write(fd, bytes.data(), bytes.size());
+    ssize_t put = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<size_t>(put));
+    offset += static_cast<uint64_t>(put);
   }
   return true;
 }
@@ -82,14 +83,6 @@ Status WriteFailure(const std::string& name, int err) {
   status.os_error = err;
   status.detail = std::string("write failed: ") + std::strerror(err);
   return status;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace voca

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "posix/fd.h"
 #include "tablestore/status.h"
 
 namespace voca {
@@ -20,7 +21,7 @@ void PutU32(std::string* bytes, size_t pos, uint32_t value);
 // Opens a regular file for reading, without waiting on a FIFO: *fd and
 // *size on success, else kOpenError naming `shown_name` with the errno
 // (EISDIR for a folder, ENXIO for a FIFO, socket or device).
-Status OpenForReading(const std::string& path, const std::string& shown_name, int* fd,
+Status OpenForReading(const std::string& path, const std::string& shown_name, UniqueFd* fd,
                       uint64_t* size);
 
 // Reads exactly `size` bytes at `offset` into `*out`, retrying after signals
@@ -28,19 +29,12 @@ Status OpenForReading(const std::string& path, const std::string& shown_name, in
 // errno is EIO).
 bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out);
 
-// Writes all of `bytes` at the descriptor's position, retrying after signals
-// and short writes.  False on a write error, errno set.
-bool WriteAll(int fd, std::string_view bytes);
+// Writes all of `bytes` at `offset`, retrying after signals and short
+// writes.  False on a write error, errno set.
+bool PwriteAll(int fd, std::string_view bytes, uint64_t offset);
 
 // The status of a failed write to `name`: kDiskFull, with the errno and its
 // text (ENOSPC, EFBIG past a file size limit, EDQUOT, EIO ...).
 Status WriteFailure(const std::string& name, int err);
-
-// Upper-cases the ASCII letters a to z only.
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Whether two names are equal once their letters a to z are upper-cased, as
-// DOS compares file and field names.
-bool EqualNoCase(std::string_view a, std::string_view b);
 
 }  // namespace voca

@@ -35,14 +35,13 @@
 
 #include "tablestore/bytes.h"
 #include "tablestore/dbf_format.h"
+#include "text/text.h"
 
 namespace voca {
 
 using namespace dbf;
 
-DbfFile::~DbfFile() {
-  if (fd_ >= 0) close(fd_);
-}
+DbfFile::~DbfFile() = default;
 
 Status DbfFile::Open(const std::string& path, const std::string& shown_name,
                      std::unique_ptr<DbfFile>* out) {
@@ -63,7 +62,7 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
         shown_name_, "truncated header: the file holds " + std::to_string(file_size) + " bytes");
   }
   std::string fixed;
-  if (!PreadExact(fd_, kFixedHeaderSize, 0, &fixed)) {
+  if (!PreadExact(fd_.get(), kFixedHeaderSize, 0, &fixed)) {
     return Status::TableCorrupted(shown_name_, "header cannot be read");
   }
   version_ = GetU8(fixed, kVersion);
@@ -87,7 +86,7 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
   }
 
   std::string header;
-  if (!PreadExact(fd_, header_length_, 0, &header)) {
+  if (!PreadExact(fd_.get(), header_length_, 0, &header)) {
     return Status::TableCorrupted(shown_name_, "header cannot be read");
   }
   Status status = ParseFields(header);
@@ -144,7 +143,7 @@ const DbfField* DbfFile::FindField(std::string_view name) const {
 Status DbfFile::ReadRecords(uint32_t first, uint32_t count, std::string* bytes) const {
   assert(first >= 1 && count <= last_rec_ && first - 1 <= last_rec_ - count);
   const uint64_t offset = header_length_ + uint64_t{first - 1} * record_length_;
-  if (!PreadExact(fd_, size_t{count} * record_length_, offset, bytes)) {
+  if (!PreadExact(fd_.get(), size_t{count} * record_length_, offset, bytes)) {
     Status status = Status::TableCorrupted(
         shown_name_, "records " + std::to_string(first) + " to " +
                      std::to_string(first + count - 1) +

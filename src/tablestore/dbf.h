@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "posix/fd.h"
 #include "tablestore/status.h"
 
 namespace voca {
@@ -54,7 +55,7 @@ class DbfFile {
   Status ParseHeader(uint64_t file_size);
   Status ParseFields(const std::string& header);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string shown_name_;
   uint8_t version_ = 0;
   uint8_t code_page_mark_ = 0;

@@ -1,3 +1,4 @@
+#include "posix/fd.h"
 #include "tablestore/dbf_writer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+#include "posix/fd.h"
 #include "tablestore/files.h"
 
 #include <dirent.h>
@@ -10,7 +11,9 @@
 
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
+#include "tablestore/path.h"
 #include "tablestore/regular_file.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -18,14 +21,6 @@ namespace {
 constexpr size_t kCopyBlock = 64 * 1024;
 constexpr size_t kMemoLimit = 65500;
 constexpr char kEndOfText = 26;
-
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 // Copies the open `in` into the open `out`, block by block, up to `size`
 // bytes: the source's length when it was opened, so that a file that keeps
@@ -52,21 +47,20 @@ std::string ResolveFileName(const std::string& name) {
   if (name.empty()) return {};
   struct stat st;
   if (stat(name.c_str(), &st) == 0) return name;
-  const size_t slash = name.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  DIR* dir = opendir(folder.c_str());
+  const PathParts parts = SplitPath(name);
+  DIR* dir = opendir(parts.folder.c_str());
   if (dir == nullptr) return {};
   // The smallest match, so the choice does not depend on the folder's order.
   std::string best;
   while (const dirent* entry = readdir(dir)) {
-    if (EqualNoCase(entry->d_name, base) && (best.empty() || best > entry->d_name)) {
+    if (EqualNoCase(entry->d_name, parts.base) && (best.empty() || best > entry->d_name)) {
       best = entry->d_name;
     }
   }
   closedir(dir);
   if (best.empty()) return {};
-  return slash == std::string::npos ? best : folder + best;
+  // The match takes the place of the last name, the folder as written.
+  return name.substr(0, name.size() - parts.base.size()) + best;
 }
 
 bool FileExists(const std::string& name) { return !ResolveFileName(name).empty(); }
@@ -75,15 +69,15 @@ Status CopyFile(const std::string& from, const std::string& to) {
   const std::string source = ResolveFileName(from);
   if (source.empty()) return Status::OpenError(from, ENOENT, std::strerror(ENOENT));
   struct stat st;
-  Fd in{OpenRegularFile(source, &st)};
-  if (in.fd < 0) return Status::OpenError(from, errno, std::strerror(errno));
+  UniqueFd in(OpenRegularFile(source, &st));
+  if (!in.valid()) return Status::OpenError(from, errno, std::strerror(errno));
 
   std::string target = ResolveFileName(to);
   if (target.empty()) target = to;
   AtomicFile out;
   Status status = out.Create(target, to, st.st_mode & 0777);
   if (!status.ok()) return status;
-  status = CopyBlocks(in.fd, out.fd(), static_cast<uint64_t>(st.st_size), from, to);
+  status = CopyBlocks(in.get(), out.fd(), static_cast<uint64_t>(st.st_size), from, to);
   if (!status.ok()) return status;
   return out.Commit();
 }
@@ -92,12 +86,12 @@ std::string MemoRead(const std::string& name) {
   const std::string path = ResolveFileName(name);
   if (path.empty()) return {};
   struct stat st;
-  Fd in{OpenRegularFile(path, &st)};
-  if (in.fd < 0) return {};
+  UniqueFd in(OpenRegularFile(path, &st));
+  if (!in.valid()) return {};
   std::string text(kMemoLimit, '\0');
   size_t done = 0;
   while (done < text.size()) {
-    ssize_t got = read(in.fd, text.data() + done, text.size() - done);
+    ssize_t got = read(in.get(), text.data() + done, text.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return {};
     if (got == 0) break;

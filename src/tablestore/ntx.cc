@@ -100,9 +100,7 @@ void NtxIndex::Bound::Set(const Page& parent, uint32_t item, uint32_t key_size) 
 // stay where they are as it fills; it fills only as pages are read.
 NtxIndex::NtxIndex() { cache_.reserve(kCachePages); }
 
-NtxIndex::~NtxIndex() {
-  if (fd_ >= 0) close(fd_);
-}
+NtxIndex::~NtxIndex() = default;
 
 Status NtxIndex::Corrupt(const std::string& why) const {
   return Status::IndexCorrupted(shown_name_, why);
@@ -132,7 +130,7 @@ Status NtxIndex::ParseHeader(uint64_t file_size) {
                    " bytes");
   }
   std::string header;
-  if (!PreadExact(fd_, kPageSize, 0, &header)) {
+  if (!PreadExact(fd_.get(), kPageSize, 0, &header)) {
     return Corrupt(std::string("header page cannot be read: ") + std::strerror(errno));
   }
   const uint16_t signature = GetU16(header, kSignature);
@@ -232,7 +230,7 @@ Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
 
 // Reads the page's bytes, its count and its item offsets.
 Status NtxIndex::ReadPage(uint32_t offset, const std::string& where, Page* page) const {
-  if (!PreadExact(fd_, kPageSize, offset, &page->raw)) {
+  if (!PreadExact(fd_.get(), kPageSize, offset, &page->raw)) {
     return Corrupt(where + " cannot be read: " + std::strerror(errno));
   }
   page->count = GetU16(page->raw, kItemCount);

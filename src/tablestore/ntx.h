@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "posix/fd.h"
 #include "tablestore/status.h"
 
 namespace voca {
@@ -78,7 +79,7 @@ class NtxIndex {
   Status Find(Pred before, bool want_after, NtxEntry* out, bool* found);
   Status Corrupt(const std::string& why) const;
 
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string shown_name_;
   uint64_t file_size_ = 0;
   uint32_t last_rec_ = 0;

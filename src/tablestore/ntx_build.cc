@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 
+#include "posix/fd.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 #include "tablestore/ntx.h"
@@ -238,19 +239,6 @@ std::string HeaderPage(std::string_view key_expression, uint32_t key_size, uint3
   key_expression.copy(page.data() + kKeyExpression, kKeyExpressionSize - 1);
   page[kUnique] = 0;
   return page;
-}
-
-bool PwriteAll(int fd, std::string_view bytes, off_t offset) {
-  while (!bytes.empty()) {
-    ssize_t put = pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(put));
-    offset += put;
-  }
-  return true;
 }
 
 // Writes the index into the new file `fd`.

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "posix/fd.h"
+
 namespace voca {
 
 int NotRegularError(mode_t mode) {
@@ -13,18 +15,20 @@ int NotRegularError(mode_t mode) {
 }
 
 int OpenRegularFile(const std::string& path, struct stat* st) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  int err = fstat(fd, st) != 0 ? errno : NotRegularError(st->st_mode);
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return -1;
+  int err = fstat(fd.get(), st) != 0 ? errno : NotRegularError(st->st_mode);
   // Reads of a regular file never wait anyway; the flag goes so that the
   // descriptor behaves as any other.
-  if (err == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
+  if (err == 0 && fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+    err = errno;
+  }
   if (err != 0) {
-    close(fd);
+    fd.Reset();
     errno = err;
     return -1;
   }
-  return fd;
+  return fd.Release();
 }
 
 }  // namespace voca

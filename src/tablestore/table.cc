@@ -8,6 +8,7 @@
 #include "tablestore/dbf.h"
 #include "tablestore/files.h"
 #include "tablestore/ntx.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -20,16 +21,6 @@ std::string PathFor(const std::string& name, const char* extension) {
   std::string path = name + extension;
   std::string found = ResolveFileName(path);
   return found.empty() ? path : found;
-}
-
-std::string TrimBlanks(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool BeginsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix && text.size() >= prefix.size();
 }
 
 }  // namespace
@@ -147,7 +138,7 @@ Status Table::SetIndex(const std::string& name) {
   std::unique_ptr<NtxIndex> index;
   Status status = NtxIndex::Open(PathFor(name, ".NTX"), name + ".NTX", LastRec(), &index);
   if (!status.ok()) return status;
-  const std::string expression = TrimBlanks(index->KeyExpression());
+  const std::string expression = Trim(index->KeyExpression());
   const DbfField* field = dbf_->FindField(expression);
   if (field == nullptr) return Status::UndefinedField(expression);
   if (field->type != 'C') return Status::TypeMismatch(expression);

@@ -39,9 +39,5 @@ std::array<bool, kCategoryCount> CategoryMarks(const TermRecord& term);
 // The labels of the categories that the record's codes light, in that order.
 std::vector<std::string> LitCategories(const TermRecord& term);
 
-// Upper-cases only the letters a to z.
-std::string UpperAZ(std::string text);
-// Removes leading and trailing blanks.
-std::string Trim(const std::string& text);
 
 }  // namespace voca

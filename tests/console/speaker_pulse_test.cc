@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "posix/fd.h"
 #include "support/tool_missing.h"
 
 namespace voca {
@@ -23,12 +24,12 @@ template <typename Body>
 std::string StderrOf(Body body) {
   std::fflush(stderr);
   FILE* sink = std::tmpfile();
-  const int saved = dup(2);
+  UniqueFd saved(dup(2));
   dup2(fileno(sink), 2);
   body();
   std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
+  dup2(saved.get(), 2);
+  saved.Reset();
   std::string text;
   std::rewind(sink);
   for (int c; (c = std::fgetc(sink)) != EOF;) text += static_cast<char>(c);

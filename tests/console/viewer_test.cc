@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/headless.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -35,8 +36,6 @@ std::vector<int> Keys(std::initializer_list<std::pair<int, int>> runs) {
   for (auto [key, count] : runs) keys.insert(keys.end(), count, key);
   return keys;
 }
-
-std::string TrimRight(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
 
 struct ViewerCase {
   const char* name;
@@ -232,7 +231,7 @@ struct MemoEditTest : ::testing::Test {
   std::string Row(int row) const {
     std::string out;
     for (int c = 0; c < kCols; ++c) out += static_cast<char>(con.cells().at(row, c).ch);
-    return TrimRight(out);
+    return std::string(TrimRight(out));
   }
 };
 

@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "posix/fd.h"
+
 namespace voca::testing {
 
 struct ChildOutcome {
@@ -29,9 +31,10 @@ struct ChildOutcome {
 inline ChildOutcome RunInChild(const std::function<std::string()>& body) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
+  UniqueFd reader(pipe_fds[0]), writer(pipe_fds[1]);
   const pid_t pid = fork();
   if (pid == 0) {
-    close(pipe_fds[0]);
+    reader.Reset();
     std::string out;
     int code = 0;
     try {
@@ -43,26 +46,19 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& body) {
       out = "exception";
       code = 1;
     }
-    for (size_t done = 0; done < out.size();) {
-      const ssize_t put = write(pipe_fds[1], out.data() + done, out.size() - done);
-      if (put <= 0) break;
-      done += static_cast<size_t>(put);
-    }
+    WriteAll(writer.get(), out);
     _exit(code);
   }
-  close(pipe_fds[1]);
+  writer.Reset();
   ChildOutcome outcome;
-  if (pid < 0) {
-    close(pipe_fds[0]);
-    return outcome;
-  }
+  if (pid < 0) return outcome;
   char block[4096];
-  for (ssize_t got; (got = read(pipe_fds[0], block, sizeof block)) != 0;) {
+  for (ssize_t got; (got = read(reader.get(), block, sizeof block)) != 0;) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) break;
     outcome.output.append(block, static_cast<size_t>(got));
   }
-  close(pipe_fds[0]);
+  reader.Reset();
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

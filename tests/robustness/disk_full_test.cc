@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pages/pages.h"
+#include "posix/fd.h"
 #include "quiz/juego.h"
 #include "robustness/child_process.h"
 #include "startup/vocas.h"
@@ -64,14 +65,13 @@ std::string FolderEntries() {
 // Takes all space left on the file system of the current folder but `spare`
 // bytes (rounded to its blocks).
 bool FillDisk(size_t spare) {
-  const int fd = open(kFiller, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  const UniqueFd fd(open(kFiller, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.valid()) return false;
   const std::string block(4096, 'f');
   off_t size = 0;
-  for (ssize_t put; (put = write(fd, block.data(), block.size())) > 0;) size += put;
-  const bool full = errno == ENOSPC && ftruncate(fd, size > off_t(spare) ? size - off_t(spare) : 0) == 0;
-  close(fd);
-  return full;
+  for (ssize_t put; (put = write(fd.get(), block.data(), block.size())) > 0;) size += put;
+  return errno == ENOSPC &&
+         ftruncate(fd.get(), size > off_t(spare) ? size - off_t(spare) : 0) == 0;
 }
 
 enum class Fault { kFileSizeLimit, kFullTmpfs };

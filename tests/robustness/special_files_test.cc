@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pages/pages.h"
+#include "posix/fd.h"
 #include "robustness/child_process.h"
 #include "startup/vocas.h"
 #include "support/fixtures.h"
@@ -45,14 +46,13 @@ struct Special {
 };
 
 bool MakeSocket(const std::string& name) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  // The socket file stays once its descriptor is closed, with nobody listening.
+  const UniqueFd fd(socket(AF_UNIX, SOCK_STREAM, 0));
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  if (fd < 0 || name.size() >= sizeof addr.sun_path) return false;
+  if (!fd.valid() || name.size() >= sizeof addr.sun_path) return false;
   std::strcpy(addr.sun_path, name.c_str());
-  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);  // the socket file stays, with nobody listening
-  return bound;
+  return bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
 }
 
 const std::vector<Special>& Specials() {

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "session.h"
+#include "text/text.h"
 
 namespace voca::testing {
 
@@ -40,7 +41,7 @@ struct HeadlessSession {
   // The term on the card, trailing blanks removed.
   std::string CardName() const {
     std::string name = Chars(3, 2, 18);
-    return name.substr(0, name.find_last_not_of(' ') + 1);
+    return std::string(TrimRight(name));
   }
 };
 

@@ -10,6 +10,7 @@
 #include "support/tool_missing.h"
 #include "tablestore/dbf.h"
 #include "tablestore/table.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -19,7 +20,7 @@ using testing::TempDir;
 std::string Trimmed(const Table& table, const char* field) {
   std::string value;
   EXPECT_TRUE(table.Field(field, &value).ok()) << field;
-  return value.substr(0, value.find_last_not_of(' ') + 1);
+  return std::string(TrimRight(value));
 }
 
 TEST(Interop, TableWrittenByPythonDbfOpensIndexesAndReads) {

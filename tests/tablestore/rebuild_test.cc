@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "posix/fd.h"
 #include "support/fixtures.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/file_limit.h"
@@ -146,13 +147,13 @@ TEST_F(RebuildTest, LinkThatLeadsNowhereIsNotWrittenThrough) {
 TEST_F(RebuildTest, LeftoversOfAWriterAtWorkAreKept) {
   testing::WriteFileBytes("XAN_TER.NTX.new-Live01", "a writer at work");
   testing::WriteFileBytes("XAN_TER.NTX.new-Dead01", "a writer killed");
-  const int held = open("XAN_TER.NTX.new-Live01", O_RDONLY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  UniqueFd held(open("XAN_TER.NTX.new-Live01", O_RDONLY));
+  ASSERT_TRUE(held.valid());
+  ASSERT_EQ(flock(held.get(), LOCK_EX), 0);
   Table table;
   ASSERT_TRUE(table.Use("VOCA").ok());
   ASSERT_TRUE(table.IndexOn("NAME", "XAN_TER").ok());
-  close(held);
+  held.Reset();
   EXPECT_EQ(FolderEntries(),
             (std::set<std::string>{"VOCA.DBF", "XAN_TER.NTX", "XAN_TER.NTX.new-Live01"}));
 }

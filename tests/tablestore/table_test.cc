@@ -10,6 +10,7 @@
 
 #include "support/fixtures.h"
 #include "tablestore/dbf_writer.h"
+#include "text/text.h"
 
 namespace voca {
 namespace {
@@ -44,7 +45,7 @@ class TableTest : public ::testing::Test {
   std::string Name() const {
     std::string name;
     EXPECT_TRUE(table.Field("NAME", &name).ok());
-    return name.substr(0, name.find_last_not_of(' ') + 1);
+    return std::string(TrimRight(name));
   }
 
   TempDir dir;

@@ -95,17 +95,5 @@ TEST(TermRecord, LitCategoriesFollowTheCodes) {
   for (const auto& c : cases) EXPECT_EQ(LitCategories(c.term), c.labels);
 }
 
-TEST(TermRecord, UpperAZChangesOnlyAToZ) {
-  // 0xA4 is n with tilde, 0x82 e acute, 0x81 u umlaut in code page 437.
-  EXPECT_EQ(UpperAZ("dir \xA4" "and\x82" "z\x81{}@"), "DIR \xA4" "AND\x82" "Z\x81{}@");
-}
-
-TEST(TermRecord, TrimRemovesOuterBlanksOnly) {
-  EXPECT_EQ(Trim("  DIR  "), "DIR");
-  EXPECT_EQ(Trim("A B"), "A B");
-  EXPECT_EQ(Trim("     "), "");
-  EXPECT_EQ(Trim("\tA\t"), "\tA\t");
-}
-
 }  // namespace
 }  // namespace voca

@@ -17,6 +17,7 @@
 #include "tablestore/dbf_writer.h"
 #include "tablestore/ntx.h"
 #include "tablestore/table.h"
+#include "text/text.h"
 #include "vocadb.h"
 
 namespace vocadb {
@@ -89,9 +90,7 @@ voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& 
 bool IsTablePath(const std::string& path) {
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos) return false;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == "DBF";
+  return voca::EqualNoCase(std::string_view(path).substr(dot + 1), "DBF");
 }
 
 // Warns about what would break the screens in a table that still indexes:

@@ -7,6 +7,7 @@
 #include "output.h"
 #include "tablestore/dbf.h"
 #include "tablestore/dbf_writer.h"
+#include "tablestore/path.h"
 #include "tablestore/table.h"
 #include "text.h"
 #include "vocadb.h"
@@ -15,11 +16,6 @@ namespace vocadb {
 namespace {
 
 constexpr uint32_t kRecordsAtOnce = 4096;
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A character field's bytes in code page 437, padded with blanks to its
 // width (a UTF-8 text takes fewer bytes than it did).
@@ -48,7 +44,7 @@ int Convert(const Args& args) {
   const std::string& path = args.positional[0];
   const std::string& dir = args.positional[1];
   std::unique_ptr<voca::DbfFile> dbf;
-  voca::Status status = voca::DbfFile::Open(path, BaseName(path), &dbf);
+  voca::Status status = voca::DbfFile::Open(path, voca::SplitPath(path).base, &dbf);
   if (!status.ok()) return Fail(args.command, status);
 
   std::vector<voca::DbfFieldSpec> fields;

@@ -7,17 +7,13 @@
 #include "source.h"
 #include "table_page.h"
 #include "tablestore/dbf.h"
+#include "tablestore/path.h"
 #include "vocadb.h"
 
 namespace vocadb {
 namespace {
 
 constexpr uint32_t kRecordsAtOnce = 4096;
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A field's bytes without the blanks (or NULs, from some writers) that pad it.
 std::string_view Unpadded(std::string_view value) {
@@ -48,7 +44,7 @@ voca::Status ForEachRecord(const voca::DbfFile& dbf, Each&& each) {
 int Dump(const Args& args) {
   const std::string& path = args.positional[0];
   std::unique_ptr<voca::DbfFile> dbf;
-  voca::Status status = voca::DbfFile::Open(path, BaseName(path), &dbf);
+  voca::Status status = voca::DbfFile::Open(path, voca::SplitPath(path).base, &dbf);
   if (!status.ok()) return Fail(args.command, status);
   const std::string page = PageWarning(path, PageOfTable(*dbf, path));
   if (!page.empty()) Warn(args.command, page);

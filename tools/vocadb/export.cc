@@ -7,12 +7,14 @@
 #include "console/cp437.h"
 #include "export_formats.h"
 #include "output.h"
+#include "posix/fd.h"
 #include "table_page.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 #include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
+#include "text/text.h"
 #include "vocadb.h"
 
 namespace vocadb {

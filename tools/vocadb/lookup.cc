@@ -8,6 +8,7 @@
 #include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
+#include "text/text.h"
 #include "output.h"
 #include "table_page.h"
 #include "text.h"

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "output.h"
+#include "posix/fd.h"
 #include "tablestore/regular_file.h"
 #include "vocadb.h"
 #include "voca_version.h"
@@ -188,7 +189,8 @@ int Run(int argc, char** argv) {
 bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
   const bool from_stdin = path == "-";
   struct stat st;
-  const int fd = from_stdin ? STDIN_FILENO : voca::OpenRegularFile(path, &st);
+  voca::UniqueFd owned(from_stdin ? -1 : voca::OpenRegularFile(path, &st));
+  const int fd = from_stdin ? STDIN_FILENO : owned.get();
   if (fd < 0) return false;
   bytes->clear();
   int err = 0;
@@ -204,7 +206,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
     }
     bytes->append(block, static_cast<size_t>(got));
   }
-  if (!from_stdin) close(fd);
+  owned.Reset();
   if (err != 0) {
     bytes->clear();
     errno = err;

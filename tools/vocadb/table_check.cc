@@ -15,12 +15,14 @@
 
 #include "console/cp437.h"
 #include "termtable/term_record.h"
+#include "text/text.h"
 #include "languages.h"
 #include "output.h"
 #include "source.h"
 #include "table_page.h"
 #include "tablestore/files.h"
 #include "tablestore/ntx.h"
+#include "tablestore/path.h"
 
 namespace vocadb {
 namespace {
@@ -33,14 +35,9 @@ constexpr uint32_t kLineMax = 42;
 constexpr const char* kIndexName = "XAN_TER.NTX";
 constexpr const char* kRebuild = " (vocadb index lo rehace)";
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
+// The path up to its last slash, that slash included; "" when it has none.
 std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return path.substr(0, path.size() - voca::SplitPath(path).base.size());
 }
 
 // The header length, read from the file itself; 0 when it cannot be read.
@@ -205,7 +202,7 @@ std::vector<TableProblem> FieldProblems(const voca::DbfFile& dbf) {
 
 int CheckTable(const Args& args, const std::string& path) {
   std::unique_ptr<voca::DbfFile> dbf;
-  const voca::Status status = voca::DbfFile::Open(path, BaseName(path), &dbf);
+  const voca::Status status = voca::DbfFile::Open(path, voca::SplitPath(path).base, &dbf);
   if (!status.ok()) return Fail(args.command, status);
   std::vector<TableProblem> problems = FieldProblems(*dbf);
   CountProblems(*dbf, path, &problems);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tablestore/files.h"
+#include "tablestore/path.h"
 #include "vocadb.h"
 
 namespace vocadb {
@@ -16,11 +17,6 @@ std::string Hex(uint8_t byte) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", byte);
   return text;
-}
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The first line of a .cpg file beside the table, "" when there is none.
@@ -36,7 +32,7 @@ std::string CpgBeside(const std::string& path, std::string* cpg_name) {
   char text[kCpgLimit] = {};
   const size_t got = std::fread(text, 1, sizeof text - 1, in);
   std::fclose(in);
-  *cpg_name = BaseName(found);
+  *cpg_name = voca::SplitPath(found).base;
   std::string line(text, got);
   return line.substr(0, line.find('\n'));
 }
@@ -80,7 +76,7 @@ TablePage PageOfTable(const voca::DbfFile& dbf, const std::string& path) {
 
 std::string PageWarning(const std::string& path, const TablePage& page) {
   if (page.page == Page::kCp437) return "";
-  const std::string name = "«" + BaseName(path) + "»";
+  const std::string name = "«" + voca::SplitPath(path).base + "»";
   if (page.page == Page::kUnknown) {
     return name + " está en una página de códigos desconocida (" + page.how +
            "), no en la 437 que lee el programa: las letras acentuadas saldrán cambiadas. "
@@ -94,7 +90,7 @@ std::string PageWarning(const std::string& path, const TablePage& page) {
 
 void WarnAboutPage(const std::string& command, const std::string& path) {
   std::unique_ptr<voca::DbfFile> dbf;
-  if (!voca::DbfFile::Open(path, BaseName(path), &dbf).ok()) return;
+  if (!voca::DbfFile::Open(path, voca::SplitPath(path).base, &dbf).ok()) return;
   const std::string warning = PageWarning(path, PageOfTable(*dbf, path));
   if (!warning.empty()) Warn(command, warning);
 }
