@@ -53,7 +53,7 @@ bool ReadChecked(const Args& args, const std::string& path, bool strict, Source*
 std::vector<voca::DbfFieldSpec> TermFields() {
   std::vector<voca::DbfFieldSpec> fields;
   for (const TermColumn& column : kTermColumns) {
-    fields.push_back({column.name, 'C', static_cast<uint8_t>(column.width), 0});
+    fields.push_back({column.name, column.type, static_cast<uint8_t>(column.width), 0});
   }
   return fields;
 }
