@@ -36,11 +36,9 @@ std::string DefinitionLine(std::mt19937_64& rng) {
 }
 
 std::vector<DbfFieldSpec> TermFields() {
-  std::vector<DbfFieldSpec> fields = {{"NAME", 'C', kNameWidth, 0},
-                                      {"PURPOSE", 'C', kPurposeWidth, 0},
-                                      {"PURPOSE1", 'C', kPurposeWidth, 0}};
-  for (const char* code : {"DOS", "SIG", "INFO", "LENG", "LB", "LCO", "LC", "LD", "LP"}) {
-    fields.push_back({code, 'C', 1, 0});
+  std::vector<DbfFieldSpec> fields;
+  for (const TermField& field : kTermLayout) {
+    fields.push_back({field.name, field.type, static_cast<uint8_t>(field.width), 0});
   }
   return fields;
 }
