@@ -35,14 +35,6 @@ std::string DefinitionLine(std::mt19937_64& rng) {
   return line;
 }
 
-std::vector<DbfFieldSpec> TermFields() {
-  std::vector<DbfFieldSpec> fields;
-  for (const TermField& field : kTermLayout) {
-    fields.push_back({field.name, field.type, static_cast<uint8_t>(field.width), 0});
-  }
-  return fields;
-}
-
 std::string MakeTable() {
   std::vector<DbfRow> rows;
   rows.reserve(kRecords);
@@ -53,7 +45,7 @@ std::string MakeTable() {
     rows.push_back(std::move(out));
   });
   const std::string name = BenchDir() + "/VOCA";
-  Status status = WriteDbf(name + ".DBF", "VOCA.DBF", TermFields(), rows);
+  Status status = WriteDbf(name + ".DBF", "VOCA.DBF", TermFieldSpecs(), rows);
   if (!status.ok()) Fail("cannot write the table: " + status.detail);
   return name;
 }

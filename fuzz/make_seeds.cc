@@ -33,11 +33,8 @@ std::string ReadAll(const std::string& path) {
 // one deleted.
 std::string TermTable(int n, int name_width = kTermLayout[kTermName].width) {
   constexpr int kSeedFields = 5;
-  std::vector<DbfFieldSpec> fields;
-  for (int i = 0; i < kSeedFields; ++i) {
-    const TermField& field = kTermLayout[i];
-    fields.push_back({field.name, field.type, static_cast<uint8_t>(field.width), 0});
-  }
+  std::vector<DbfFieldSpec> fields = TermFieldSpecs();
+  fields.resize(kSeedFields);
   fields[kTermName].width = static_cast<uint8_t>(name_width);
   std::vector<DbfRow> rows;
   for (int i = 0; i < n; ++i) {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <array>
+#include <vector>
+
+#include "tablestore/dbf_writer.h"
 
 namespace voca {
 
@@ -35,5 +38,9 @@ constexpr std::array<TermField, kTermFieldCount> kTermLayout = {{
 constexpr int kTermName = 0;
 constexpr int kTermPurpose = 1;
 constexpr int kTermFirstLanguage = 7;  // LB .. LP
+
+// The layout as the store's field descriptors, in its order, for writing a
+// term table.
+std::vector<DbfFieldSpec> TermFieldSpecs();
 
 }  // namespace voca

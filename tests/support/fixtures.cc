@@ -33,10 +33,7 @@ void WriteTermTable(const std::string& dbf_path, const std::vector<FixtureTerm>&
       &FixtureTerm::sig,  &FixtureTerm::info,    &FixtureTerm::leng,     &FixtureTerm::lb,
       &FixtureTerm::lco,  &FixtureTerm::lc,      &FixtureTerm::ld,       &FixtureTerm::lp,
   };
-  std::vector<DbfFieldSpec> fields;
-  for (const TermField& field : kTermLayout) {
-    fields.push_back({field.name, field.type, static_cast<uint8_t>(field.width), 0});
-  }
+  std::vector<DbfFieldSpec> fields = TermFieldSpecs();
   fields[kTermName].width = static_cast<uint8_t>(name_width);
   std::vector<DbfRow> records;
   for (const FixtureTerm& t : rows) {
