@@ -35,16 +35,6 @@ std::string DefinitionLine(std::mt19937_64& rng) {
   return line;
 }
 
-std::vector<DbfFieldSpec> TermFields() {
-  std::vector<DbfFieldSpec> fields = {{"NAME", 'C', kNameWidth, 0},
-                                      {"PURPOSE", 'C', kPurposeWidth, 0},
-                                      {"PURPOSE1", 'C', kPurposeWidth, 0}};
-  for (const char* code : {"DOS", "SIG", "INFO", "LENG", "LB", "LCO", "LC", "LD", "LP"}) {
-    fields.push_back({code, 'C', 1, 0});
-  }
-  return fields;
-}
-
 std::string MakeTable() {
   std::vector<DbfRow> rows;
   rows.reserve(kRecords);
@@ -55,7 +45,7 @@ std::string MakeTable() {
     rows.push_back(std::move(out));
   });
   const std::string name = BenchDir() + "/VOCA";
-  Status status = WriteDbf(name + ".DBF", "VOCA.DBF", TermFields(), rows);
+  Status status = WriteDbf(name + ".DBF", "VOCA.DBF", TermFieldSpecs(), rows);
   if (!status.ok()) Fail("cannot write the table: " + status.detail);
   return name;
 }

@@ -7,13 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "termtable/term_layout.h"
+
 struct sqlite3;
 
 namespace voca::bench {
 
 constexpr uint32_t kRecords = 1'000'000;
-constexpr int kNameWidth = 18;
-constexpr int kPurposeWidth = 42;
+constexpr int kNameWidth = kTermLayout[kTermName].width;
+constexpr int kPurposeWidth = kTermLayout[kTermPurpose].width;
 
 // One generated term: a name of 2 to 15 random capitals, two definition
 // lines filled to 42 characters and the nine one-character codes.

@@ -12,6 +12,7 @@
 #include "tablestore/dbf_writer.h"
 #include "tablestore/ntx.h"
 #include "tablestore/table.h"
+#include "termtable/term_layout.h"
 
 namespace voca {
 namespace {
@@ -28,13 +29,13 @@ std::string ReadAll(const std::string& path) {
   return bytes;
 }
 
-// The term table's layout with `n` terms, every fifth one deleted.
-std::string TermTable(int n, int name_width) {
-  std::vector<DbfFieldSpec> fields = {{"NAME", 'C', static_cast<uint8_t>(name_width), 0},
-                                      {"PURPOSE", 'C', 42, 0},
-                                      {"PURPOSE1", 'C', 42, 0},
-                                      {"DOS", 'C', 1, 0},
-                                      {"SIG", 'C', 1, 0}};
+// The term layout's first fields (NAME to SIG) with `n` terms, every fifth
+// one deleted.
+std::string TermTable(int n, int name_width = kTermLayout[kTermName].width) {
+  constexpr int kSeedFields = 5;
+  std::vector<DbfFieldSpec> fields = TermFieldSpecs();
+  fields.resize(kSeedFields);
+  fields[kTermName].width = static_cast<uint8_t>(name_width);
   std::vector<DbfRow> rows;
   for (int i = 0; i < n; ++i) {
     rows.push_back({{"TERM" + std::to_string((i * 7) % n), "definicion", "", "1", "0"}, i % 5 == 4});
@@ -56,12 +57,12 @@ std::string MixedTable() {
 }
 
 void TableSeeds(const fs::path& dir) {
-  fuzz::WriteBytes(dir / "empty", TermTable(0, 18));
-  fuzz::WriteBytes(dir / "three", TermTable(3, 18));
-  fuzz::WriteBytes(dir / "forty", TermTable(40, 18));
+  fuzz::WriteBytes(dir / "empty", TermTable(0));
+  fuzz::WriteBytes(dir / "three", TermTable(3));
+  fuzz::WriteBytes(dir / "forty", TermTable(40));
   fuzz::WriteBytes(dir / "narrow_key", TermTable(12, 1));
   fuzz::WriteBytes(dir / "mixed_types", MixedTable());
-  std::string cut = TermTable(10, 18);
+  std::string cut = TermTable(10);
   cut.resize(cut.size() - 150);  // the header counts more records than the file holds
   fuzz::WriteBytes(dir / "truncated", cut);
 }

@@ -1,5 +1,7 @@
 #include "termtable/term_record.h"
 
+#include "termtable/term_layout.h"
+
 namespace voca {
 namespace {
 
@@ -8,20 +10,14 @@ constexpr char kBlank = ' ';
 }  // namespace
 
 Status ReadTerm(const Table& table, TermRecord* term) {
-  struct Slot {
-    const char* name;
-    std::string TermRecord::*field;
+  // The record's members in the order of kTermLayout.
+  static constexpr std::array<std::string TermRecord::*, kTermFieldCount> kMembers = {
+      &TermRecord::NAME, &TermRecord::PURPOSE, &TermRecord::PURPOSE1, &TermRecord::DOS,
+      &TermRecord::SIG,  &TermRecord::INFO,    &TermRecord::LENG,     &TermRecord::LB,
+      &TermRecord::LCO,  &TermRecord::LC,      &TermRecord::LD,       &TermRecord::LP,
   };
-  static constexpr Slot kSlots[] = {
-      {"NAME", &TermRecord::NAME}, {"PURPOSE", &TermRecord::PURPOSE},
-      {"PURPOSE1", &TermRecord::PURPOSE1}, {"DOS", &TermRecord::DOS},
-      {"SIG", &TermRecord::SIG},   {"INFO", &TermRecord::INFO},
-      {"LENG", &TermRecord::LENG}, {"LB", &TermRecord::LB},
-      {"LCO", &TermRecord::LCO},   {"LC", &TermRecord::LC},
-      {"LD", &TermRecord::LD},     {"LP", &TermRecord::LP},
-  };
-  for (const Slot& slot : kSlots) {
-    Status status = table.Field(slot.name, &(term->*slot.field));
+  for (int i = 0; i < kTermFieldCount; ++i) {
+    Status status = table.Field(kTermLayout[i].name, &(term->*kMembers[i]));
     if (!status.ok()) return status;
   }
   return Status::Ok();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +14,6 @@
 
 namespace voca::testing {
 namespace {
-
-constexpr uint8_t kPurposeWidth = 42;
 
 void Check(const Status& status, const std::string& what) {
   if (!status.ok()) {
@@ -28,18 +27,22 @@ std::string Blank(const std::string& code) { return code.empty() ? " " : code; }
 
 void WriteTermTable(const std::string& dbf_path, const std::vector<FixtureTerm>& rows,
                     int name_width) {
-  std::vector<DbfFieldSpec> fields = {{"NAME", 'C', static_cast<uint8_t>(name_width), 0},
-                                      {"PURPOSE", 'C', kPurposeWidth, 0},
-                                      {"PURPOSE1", 'C', kPurposeWidth, 0}};
-  for (const char* code : {"DOS", "SIG", "INFO", "LENG", "LB", "LCO", "LC", "LD", "LP"}) {
-    fields.push_back({code, 'C', 1, 0});
-  }
+  // The fixture's members in the order of kTermLayout.
+  static constexpr std::array<std::string FixtureTerm::*, kTermFieldCount> kMembers = {
+      &FixtureTerm::name, &FixtureTerm::purpose, &FixtureTerm::purpose1, &FixtureTerm::dos,
+      &FixtureTerm::sig,  &FixtureTerm::info,    &FixtureTerm::leng,     &FixtureTerm::lb,
+      &FixtureTerm::lco,  &FixtureTerm::lc,      &FixtureTerm::ld,       &FixtureTerm::lp,
+  };
+  std::vector<DbfFieldSpec> fields = TermFieldSpecs();
+  fields[kTermName].width = static_cast<uint8_t>(name_width);
   std::vector<DbfRow> records;
   for (const FixtureTerm& t : rows) {
-    records.push_back({{t.name, t.purpose, t.purpose1, Blank(t.dos), Blank(t.sig), Blank(t.info),
-                        Blank(t.leng), Blank(t.lb), Blank(t.lco), Blank(t.lc), Blank(t.ld),
-                        Blank(t.lp)},
-                       t.deleted});
+    DbfRow record{{}, t.deleted};
+    for (int i = 0; i < kTermFieldCount; ++i) {
+      const std::string& value = t.*kMembers[i];
+      record.values.push_back(kTermLayout[i].codes != nullptr ? Blank(value) : value);
+    }
+    records.push_back(std::move(record));
   }
   Check(WriteDbf(dbf_path, dbf_path, fields, records, DbfDate{1994, 5, 3}), "writing " + dbf_path);
 }

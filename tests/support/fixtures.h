@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "termtable/term_layout.h"
+
 namespace voca::testing {
 
 // One row of the term table; texts are code page 437 bytes, padded or cut to
@@ -14,16 +16,16 @@ struct FixtureTerm {
   bool deleted = false;
 };
 
-// Writes a dBASE III table with the term fields NAME (name_width), PURPOSE
-// and PURPOSE1 (42), DOS SIG INFO LENG LB LCO LC LD LP (1 each), code page
+// Writes a dBASE III table with the fields of the term layout (NAME
+// name_width wide, the others as wide as the layout has them), code page
 // mark 0x01 and the end mark 0x1A.
 void WriteTermTable(const std::string& dbf_path, const std::vector<FixtureTerm>& rows,
-                    int name_width = 18);
+                    int name_width = kTermLayout[kTermName].width);
 
 // Writes VOCA.DBF and builds XAN_TER.NTX on NAME in `dir` with the store's
 // own index build.
 void WriteTermFiles(const std::string& dir, const std::vector<FixtureTerm>& rows,
-                    int name_width = 18);
+                    int name_width = kTermLayout[kTermName].width);
 
 // A fresh temporary folder that the process works in for the test's life:
 // the constructor makes it and changes into it, the destructor changes back

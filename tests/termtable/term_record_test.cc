@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fixtures.h"
+#include "termtable/term_layout.h"
 #include "tablestore/dbf_writer.h"
 
 namespace voca {
@@ -31,6 +32,51 @@ TEST(TermRecord, ReadsEveryFieldAtFullWidthAndBlanksOnThePhantom) {
   ASSERT_TRUE(ReadTerm(table, &term).ok());
   EXPECT_EQ(term.NAME, std::string(18, ' '));
   EXPECT_EQ(term.SIG, " ");
+}
+
+// Every field of the layout, written by the fixtures longer than its width,
+// comes back cut to that width in the reader's member of the same name: the
+// fixtures and the reader follow the layout in its order and its widths.
+TEST(TermRecord, EveryLayoutFieldReachesTheMemberOfItsName) {
+  using testing::FixtureTerm;
+  const struct {
+    const char* field;
+    std::string FixtureTerm::*written;
+    std::string TermRecord::*read;
+  } cases[] = {
+      {"NAME", &FixtureTerm::name, &TermRecord::NAME},
+      {"PURPOSE", &FixtureTerm::purpose, &TermRecord::PURPOSE},
+      {"PURPOSE1", &FixtureTerm::purpose1, &TermRecord::PURPOSE1},
+      {"DOS", &FixtureTerm::dos, &TermRecord::DOS},
+      {"SIG", &FixtureTerm::sig, &TermRecord::SIG},
+      {"INFO", &FixtureTerm::info, &TermRecord::INFO},
+      {"LENG", &FixtureTerm::leng, &TermRecord::LENG},
+      {"LB", &FixtureTerm::lb, &TermRecord::LB},
+      {"LCO", &FixtureTerm::lco, &TermRecord::LCO},
+      {"LC", &FixtureTerm::lc, &TermRecord::LC},
+      {"LD", &FixtureTerm::ld, &TermRecord::LD},
+      {"LP", &FixtureTerm::lp, &TermRecord::LP},
+  };
+  ASSERT_EQ(std::size(cases), size_t{kTermFieldCount});
+  FixtureTerm row;
+  char mark = 'A';
+  for (const auto& c : cases) row.*c.written = std::string(100, mark++);
+  TempDir dir;
+  testing::WriteTermFiles(".", {row});
+  Table table;
+  ASSERT_TRUE(table.Use("VOCA").ok());
+  TermRecord term;
+  ASSERT_TRUE(ReadTerm(table, &term).ok());
+  mark = 'A';
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const TermField* field = nullptr;
+    for (const TermField& f : kTermLayout) {
+      if (std::string(f.name) == c.field) field = &f;
+    }
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(term.*c.read, std::string(field->width, mark++));
+  }
 }
 
 TEST(TermRecord, MissingFieldIsUndefined) {

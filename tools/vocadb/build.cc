@@ -17,6 +17,7 @@
 #include "tablestore/dbf_writer.h"
 #include "tablestore/ntx.h"
 #include "tablestore/table.h"
+#include "termtable/term_layout.h"
 #include "text/text.h"
 #include "vocadb.h"
 
@@ -51,21 +52,13 @@ bool ReadChecked(const Args& args, const std::string& path, bool strict, Source*
   return !bad;
 }
 
-std::vector<voca::DbfFieldSpec> TermFields() {
-  std::vector<voca::DbfFieldSpec> fields;
-  for (const TermColumn& column : kTermColumns) {
-    fields.push_back({column.name, 'C', static_cast<uint8_t>(column.width), 0});
-  }
-  return fields;
-}
-
 // Writes the table and its index into `dir`.  Both are written whole under
 // no name first, the index before the table; then the old index goes, the
 // table takes its name and the index its own.  A failure or a kill at any
 // point leaves the old pair, or a table with no index (which the program
 // and the tool report as missing): never a new table beside an old index.
 voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& rows) {
-  const std::vector<voca::DbfFieldSpec> fields = TermFields();
+  const std::vector<voca::DbfFieldSpec> fields = voca::TermFieldSpecs();
   const voca::DbfFieldSpec& name = fields[0];
   std::string keys;
   keys.reserve(rows.size() * name.width);

@@ -130,10 +130,10 @@ class Checker {
     if (!points.empty() && points.back() == U' ') {
       Report(line, column.name, "blanco al final (la tabla no lo guarda): déjelo vacío o quítelo");
     }
-    if (column.values != nullptr && length == 1 && points[0] != U' ' &&
-        std::strchr(column.values, static_cast<int>(points[0])) == nullptr) {
+    if (column.codes != nullptr && length == 1 && points[0] != U' ' &&
+        std::strchr(column.codes, static_cast<int>(points[0])) == nullptr) {
       std::string allowed;
-      for (const char* v = column.values; *v; ++v) allowed += std::string(1, *v) + (v[1] ? ", " : "");
+      for (const char* v = column.codes; *v; ++v) allowed += std::string(1, *v) + (v[1] ? ", " : "");
       Tolerable(line, column.name,
                 "código «" + EncodeUtf8(points[0]) + "» no válido: " + allowed + " o vacío");
     }

@@ -12,30 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "termtable/term_layout.h"
+
 namespace vocadb {
 
-struct TermColumn {
-  const char* name;
-  int width;           // in code page 437 characters
-  const char* values;  // for a code: the values it may hold besides blank
-};
-
-constexpr int kColumns = 12;
-constexpr std::array<TermColumn, kColumns> kTermColumns = {{
-    {"NAME", 18, nullptr},
-    {"PURPOSE", 42, nullptr},
-    {"PURPOSE1", 42, nullptr},
-    {"DOS", 1, "123"},
-    {"SIG", 1, "12345"},
-    {"INFO", 1, "012"},
-    {"LENG", 1, "1"},
-    {"LB", 1, "1"},
-    {"LCO", 1, "1"},
-    {"LC", 1, "1"},
-    {"LD", 1, "1"},
-    {"LP", 1, "1"},
-}};
-constexpr int kFirstLanguage = 7;   // LB .. LP
+// The columns are the term table's fields, in the order of its layout.
+using TermColumn = voca::TermField;
+constexpr int kColumns = voca::kTermFieldCount;
+inline constexpr const std::array<TermColumn, kColumns>& kTermColumns = voca::kTermLayout;
+constexpr int kFirstLanguage = voca::kTermFirstLanguage;  // LB .. LP
 constexpr const char* kDeletedColumn = "BORRADO";
 
 // The header line that a source begins with, without its line end.

@@ -29,9 +29,7 @@ namespace {
 
 constexpr uint32_t kRecordsAtOnce = 4096;
 constexpr uint32_t kHeaderLengthAt = 8;
-constexpr uint32_t kNameMin = 15;
-constexpr uint32_t kNameMax = 18;
-constexpr uint32_t kLineMax = 42;
+constexpr uint32_t kNameMin = 15;  // the card and the search need no fewer
 constexpr const char* kIndexName = "XAN_TER.NTX";
 constexpr const char* kRebuild = " (vocadb index lo rehace)";
 
@@ -189,12 +187,16 @@ std::vector<TableProblem> FieldProblems(const voca::DbfFile& dbf) {
       continue;
     }
     const uint32_t width = field->width;
-    if (name == "NAME" && (width < kNameMin || width > kNameMax)) {
+    const auto layout_width = static_cast<uint32_t>(column.width);
+    if (name == "NAME" && (width < kNameMin || width > layout_width)) {
       problems.push_back({name, "mide " + std::to_string(width) +
-                                    "; la ficha y la búsqueda necesitan de 15 a 18"});
-    } else if ((name == "PURPOSE" || name == "PURPOSE1") && width > kLineMax) {
+                                    "; la ficha y la búsqueda necesitan de " +
+                                    std::to_string(kNameMin) + " a " +
+                                    std::to_string(layout_width)});
+    } else if ((name == "PURPOSE" || name == "PURPOSE1") && width > layout_width) {
       problems.push_back({name, "mide " + std::to_string(width) +
-                                    "; la ficha muestra como mucho 42 caracteres"});
+                                    "; la ficha muestra como mucho " +
+                                    std::to_string(layout_width) + " caracteres"});
     }
   }
   return problems;

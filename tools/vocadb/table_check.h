@@ -17,8 +17,8 @@ struct TableProblem {
 };
 
 // The term fields the screens read, against the table's descriptors: each
-// present, of character type, NAME 15 to 18 wide, PURPOSE and PURPOSE1 at
-// most 42, the codes at least 1.
+// present, of character type, NAME 15 wide to its width in the term layout
+// (18), PURPOSE and PURPOSE1 at most theirs (42), the codes at least 1.
 std::vector<TableProblem> FieldProblems(const voca::DbfFile& dbf);
 
 // check TABLA.DBF: prints each problem on stderr; 1 when there is one (or,
