@@ -17,7 +17,8 @@ namespace {
 constexpr uint64_t kSeed = 11;
 
 // The values each code field takes, blank included, as the dictionary uses them.
-constexpr const char* kCodeValues[9] = {" 123", " 12345", " 012", " 1", " 1", " 1", " 1", " 1", " 1"};
+constexpr const char* kCodeValues[9] = {" 123", " 12345", " 012", " 1", " 1",
+                                        " 1",   " 1",     " 1",   " 1"};
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "voca_bench: %s\n", what.c_str());

@@ -45,7 +45,8 @@ void ParseLine(const std::string& line, ChildReport* report) {
     report->ok = true;
     while (in >> word) {
       const size_t eq = word.find('=');
-      if (eq != std::string::npos) report->values[word.substr(0, eq)] = std::atof(word.c_str() + eq + 1);
+      if (eq != std::string::npos)
+        report->values[word.substr(0, eq)] = std::atof(word.c_str() + eq + 1);
     }
   } else if (word == "ERROR") {
     std::getline(in, report->error);
@@ -76,7 +77,8 @@ class PtyServer {
       pollfd fds[2] = {{master_, POLLIN, 0}, {requests_, POLLIN, 0}};
       int timeout = -1;
       if (key_at_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*key_at_ - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*key_at_ - Clock::now());
         timeout = static_cast<int>(std::max<long>(0, left.count()));
       }
       // A throttled line takes nothing until its next byte is due.

@@ -38,7 +38,11 @@ void BM_IndexOn(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_IndexOn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_IndexOn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 // CREATE INDEX on the filled table, the index dropped again between runs.
 // Arg 1: SQLite's defaults (rollback journal, synchronous FULL), durable like

@@ -1,9 +1,8 @@
 // SEEK with soft seek of random prefixes against SQLite's lower-bound query,
 // and SKIP through the whole index in both directions.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,8 +127,10 @@ void BM_SeekPreadFloor(benchmark::State& state) {
   char buffer[kPage];
   for (auto _ : state) {
     for (size_t i = 0; i < kPrefixes; ++i) {
-      benchmark::DoNotOptimize(pread(ntx, buffer, kPage, static_cast<off_t>(rng() % pages * kPage)));
-      benchmark::DoNotOptimize(pread(dbf, buffer, kRecord, static_cast<off_t>(rng() % kRecords * kRecord)));
+      benchmark::DoNotOptimize(
+          pread(ntx, buffer, kPage, static_cast<off_t>(rng() % pages * kPage)));
+      benchmark::DoNotOptimize(
+          pread(dbf, buffer, kRecord, static_cast<off_t>(rng() % kRecords * kRecord)));
     }
   }
   close(ntx);

@@ -31,7 +31,8 @@ std::map<std::string, double> ProcValues(const char* path) {
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
     const size_t colon = line.find(':');
-    if (colon != std::string::npos) values[line.substr(0, colon)] = std::atof(line.c_str() + colon + 1);
+    if (colon != std::string::npos)
+      values[line.substr(0, colon)] = std::atof(line.c_str() + colon + 1);
   }
   return values;
 }
@@ -65,7 +66,11 @@ void BM_FirstCard(benchmark::State& state) {
   state.counters["bytes_read"] = read;
   state.counters["disk_bytes"] = disk;
 }
-BENCHMARK(BM_FirstCard)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_FirstCard)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)
+    ->Repetitions(3);
 
 constexpr int kKeysPerRun = 1000;
 constexpr long kKeysBeforeTop = static_cast<long>(kRecords) - 2 * kKeysPerRun;

@@ -85,9 +85,13 @@ void BM_TitleBytes(benchmark::State& state, const char* term) {
   }
 }
 BENCHMARK_CAPTURE(BM_TitleBytes, tmux, "tmux-256color")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_TitleBytes, xterm, "xterm-256color")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Manual time: the whole title, from its start until the terminal has taken
 // its last byte, read as fast as it comes (/0) or at the 11,520 bytes a
@@ -104,8 +108,13 @@ void BM_TitleRun(benchmark::State& state) {
     if (key != "seconds") state.counters[key] = value;
   }
 }
-BENCHMARK(BM_TitleRun)->Arg(0)->Arg(115200)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_TitleRun)
+    ->Arg(0)
+    ->Arg(115200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 // Manual time: the mean time from taking an "Adelantar" key to waiting for
 // the next, the new card sent.
@@ -272,8 +281,8 @@ int QuizWaitChild(ChildLink& link) {
   link.Result({{"seconds", cpu},
                {"wall_s", std::chrono::duration<double>(end - start).count()},
                {"waited_s", std::chrono::duration<double>(waited).count()},
-               {"wakeups", static_cast<double>(after.ru_nvcsw - before.ru_nvcsw +
-                                               after.ru_nivcsw - before.ru_nivcsw)}});
+               {"wakeups", static_cast<double>(after.ru_nvcsw - before.ru_nvcsw + after.ru_nivcsw -
+                                               before.ru_nivcsw)}});
   return 0;
 }
 
@@ -288,7 +297,8 @@ int TitleStepChild(ChildLink& link) {
   // column right of the text's positions, rows 9-16 mirrored.
   for (int k = 0; k < kBannerRowCount; ++k) {
     const std::string& row = rows[k];
-    const std::string plain = row.substr(kBannerLength - 1, 1) + row.substr(0, 1) + row.substr(0, kCols - 2);
+    const std::string plain =
+        row.substr(kBannerLength - 1, 1) + row.substr(0, 1) + row.substr(0, kCols - 2);
     std::string mirrored(row.rbegin() + (kBannerLength - (kCols - 2)), row.rend());
     mirrored += row.substr(0, 1) + row.substr(kBannerLength - 1, 1);
     con.Say(1 + k, 0, plain);
@@ -312,10 +322,11 @@ int TitleStepChild(ChildLink& link) {
     total = now;
   }
   terminal->Restore({});
-  link.Result({{"seconds", Mean(seconds)},
-               {"first_screen_bytes", static_cast<double>(first_screen)},
-               {"bytes_per_step", Mean(bytes)},
-               {"max_bytes_per_step", static_cast<double>(*std::max_element(bytes.begin(), bytes.end()))}});
+  link.Result(
+      {{"seconds", Mean(seconds)},
+       {"first_screen_bytes", static_cast<double>(first_screen)},
+       {"bytes_per_step", Mean(bytes)},
+       {"max_bytes_per_step", static_cast<double>(*std::max_element(bytes.begin(), bytes.end()))}});
   return 0;
 }
 
@@ -337,16 +348,17 @@ int TitleBytesChild(ChildLink& link) {
     return std::vector<long>(steps.begin() + std::min<size_t>(steps.size(), (q - 1) * 80),
                              steps.begin() + std::min<size_t>(steps.size(), q * 80));
   };
-  link.Result({{"seconds", seconds / static_cast<double>(steps.size())},
-               {"steps", static_cast<double>(steps.size())},
-               {"first_screen_bytes", static_cast<double>(meter.first_screen())},
-               {"median_bytes_per_step", Median(steps)},
-               {"mean_bytes_per_step", Mean(steps)},
-               {"max_bytes_per_step", static_cast<double>(*std::max_element(steps.begin(), steps.end()))},
-               {"pass1_median", Median(pass(1))},
-               {"pass2_median", Median(pass(2))},
-               {"pass3_median", Median(pass(3))},
-               {"title_bytes", static_cast<double>(std::accumulate(steps.begin(), steps.end(), 0L))}});
+  link.Result(
+      {{"seconds", seconds / static_cast<double>(steps.size())},
+       {"steps", static_cast<double>(steps.size())},
+       {"first_screen_bytes", static_cast<double>(meter.first_screen())},
+       {"median_bytes_per_step", Median(steps)},
+       {"mean_bytes_per_step", Mean(steps)},
+       {"max_bytes_per_step", static_cast<double>(*std::max_element(steps.begin(), steps.end()))},
+       {"pass1_median", Median(pass(1))},
+       {"pass2_median", Median(pass(2))},
+       {"pass3_median", Median(pass(3))},
+       {"title_bytes", static_cast<double>(std::accumulate(steps.begin(), steps.end(), 0L))}});
   return 0;
 }
 

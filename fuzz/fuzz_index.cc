@@ -88,7 +88,8 @@ void Exercise(uint64_t index_size) {
   VOCA_FUZZ_CHECK(keys.empty() || back == forward + 1);
 
   table.SetSoftSeek(true);
-  for (std::string text : {"", "K", "K1", "K10", "K2", "K99", "Z", "\xFF", " "}) keys.push_back(text);
+  for (std::string text : {"", "K", "K1", "K10", "K2", "K99", "Z", "\xFF", " "})
+    keys.push_back(text);
   for (const std::string& text : keys) {
     if (!table.Seek(text).ok()) return;
     CheckPlace(table);

@@ -52,12 +52,12 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
 }
 
 // A property that every input must keep; a failure is a finding.
-#define VOCA_FUZZ_CHECK(cond)                                                   \
-  do {                                                                          \
-    if (!(cond)) {                                                              \
+#define VOCA_FUZZ_CHECK(cond)                                                       \
+  do {                                                                              \
+    if (!(cond)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                             \
-    }                                                                           \
+      std::abort();                                                                 \
+    }                                                                               \
   } while (0)
 
 }  // namespace voca::fuzz

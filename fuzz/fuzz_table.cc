@@ -81,8 +81,8 @@ void Exercise(const std::string& base, const std::vector<DbfField>& fields) {
 
   // An index on the first character field: the walk in index order gives
   // every record once, keys ascending.
-  auto key = std::find_if(fields.begin(), fields.end(),
-                          [](const DbfField& f) { return f.type == 'C'; });
+  auto key =
+      std::find_if(fields.begin(), fields.end(), [](const DbfField& f) { return f.type == 'C'; });
   if (key == fields.end()) return;
   if (!table.IndexOn(key->name, base).ok()) return;
   std::string previous;
@@ -96,7 +96,8 @@ void Exercise(const std::string& base, const std::vector<DbfField>& fields) {
     previous = value;
   }
   VOCA_FUZZ_CHECK(in_order == last);
-  for (const std::string& text : {std::string(), previous, previous.substr(0, 1), std::string("\xFF")}) {
+  for (const std::string& text :
+       {std::string(), previous, previous.substr(0, 1), std::string("\xFF")}) {
     VOCA_FUZZ_CHECK(table.Seek(text).ok());
   }
 }

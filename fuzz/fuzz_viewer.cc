@@ -23,11 +23,11 @@ constexpr int kWinCols = 80;
 
 // Every key the viewer knows, and some that it ignores.
 constexpr int kKeys[] = {
-    kDown,  kCtrlX, kUp,    kCtrlE,    kPgDn,     kCtrlC,    kPgUp,     kCtrlR,
-    kCtrlPgUp, kCtrlPgDn, kEnter, kHome, kEnd,    kRight,    kCtrlD,    kLeft,
-    kCtrlS, kBackspace, kTab, kCtrlLeft, kCtrlA,  kCtrlRight, kCtrlF,   kCtrlHome,
-    kCtrlEnd, kDel, kIns,   kCtrlT,    kCtrlY,    kCtrlN,    kCtrlB,    kF1,
-    'a',    ' ',    0xA4,   kShiftTab, kEsc,      kCtrlW,
+    kDown,     kCtrlX,     kUp,    kCtrlE,    kPgDn,  kCtrlC,     kPgUp,  kCtrlR,
+    kCtrlPgUp, kCtrlPgDn,  kEnter, kHome,     kEnd,   kRight,     kCtrlD, kLeft,
+    kCtrlS,    kBackspace, kTab,   kCtrlLeft, kCtrlA, kCtrlRight, kCtrlF, kCtrlHome,
+    kCtrlEnd,  kDel,       kIns,   kCtrlT,    kCtrlY, kCtrlN,     kCtrlB, kF1,
+    'a',       ' ',        0xA4,   kShiftTab, kEsc,   kCtrlW,
 };
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 

@@ -22,8 +22,8 @@ inline std::vector<DbfFieldSpec> IndexTableFields() {
 inline std::vector<DbfRow> IndexTableRows() {
   std::vector<DbfRow> rows;
   for (uint32_t i = 0; i < kIndexTableRecords; ++i) {
-    rows.push_back({{"K" + std::to_string(i * 37 % 211), "record " + std::to_string(i + 1)},
-                    i % 17 == 0});
+    rows.push_back(
+        {{"K" + std::to_string(i * 37 % 211), "record " + std::to_string(i + 1)}, i % 17 == 0});
   }
   return rows;
 }

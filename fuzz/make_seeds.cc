@@ -38,7 +38,8 @@ std::string TermTable(int n, int name_width = kTermLayout[kTermName].width) {
   fields[kTermName].width = static_cast<uint8_t>(name_width);
   std::vector<DbfRow> rows;
   for (int i = 0; i < n; ++i) {
-    rows.push_back({{"TERM" + std::to_string((i * 7) % n), "definicion", "", "1", "0"}, i % 5 == 4});
+    rows.push_back(
+        {{"TERM" + std::to_string((i * 7) % n), "definicion", "", "1", "0"}, i % 5 == 4});
   }
   const std::string path = fuzz::ScratchDir() + "/seed.DBF";
   VOCA_FUZZ_CHECK(WriteDbf(path, "seed.DBF", fields, rows, DbfDate{1994, 5, 3}).ok());
@@ -47,12 +48,12 @@ std::string TermTable(int n, int name_width = kTermLayout[kTermName].width) {
 
 std::string MixedTable() {
   const std::string path = fuzz::ScratchDir() + "/mixed.DBF";
-  VOCA_FUZZ_CHECK(WriteDbf(path, "mixed.DBF",
-                           {{"COUNT", 'N', 5, 0}, {"NAME", 'C', 6, 0}, {"WHEN", 'D', 8, 0},
-                            {"OK", 'L', 1, 0}},
-                           {{{"12", "ZETA", "19940503", "T"}}, {{"7", "ALFA", "19910101", "F"}}},
-                           DbfDate{1994, 5, 3})
-                      .ok());
+  VOCA_FUZZ_CHECK(
+      WriteDbf(path, "mixed.DBF",
+               {{"COUNT", 'N', 5, 0}, {"NAME", 'C', 6, 0}, {"WHEN", 'D', 8, 0}, {"OK", 'L', 1, 0}},
+               {{{"12", "ZETA", "19940503", "T"}}, {{"7", "ALFA", "19910101", "F"}}},
+               DbfDate{1994, 5, 3})
+          .ok());
   return ReadAll(path);
 }
 
@@ -106,10 +107,13 @@ void ViewerSeeds(const fs::path& dir) {
   fuzz::WriteBytes(dir / "thirty_lines", ViewerInput(moves, lines30));
   fuzz::WriteBytes(dir / "long_line", ViewerInput({12, 13, 13, 21, 22, 25}, long_line));
   fuzz::WriteBytes(dir / "tabs", ViewerInput({18, 18, 20, 21}, "\tuno\tdos\r\n12345\tseis\r\n"));
-  fuzz::WriteBytes(dir / "end_marks",
-                   ViewerInput({0, 0, 9}, "antes\x8D" " oculto\r\nvisible\x1A" "despues\r\n"));
+  fuzz::WriteBytes(dir / "end_marks", ViewerInput({0, 0, 9},
+                                                  "antes\x8D"
+                                                  " oculto\r\nvisible\x1A"
+                                                  "despues\r\n"));
   fuzz::WriteBytes(dir / "words", ViewerInput({19, 19, 21, 21, 22, 22},
-                                              "  _a1 \xA4" "ando, b-c  d\r\n\r\n"));
+                                              "  _a1 \xA4"
+                                              "ando, b-c  d\r\n\r\n"));
 }
 
 void KeySeeds(const fs::path& dir) {

@@ -39,8 +39,8 @@ TEST_F(ReportTest, OpenErrorAsksRetryAndYesClearsTheRowAndReturns) {
   RecordRowAtKeys();
   backend.PushText("q?Y");
   ReportFailure(con, "VOCAS", 17, Status::OpenError("VOCA.DBF", 2));
-  const std::string report = Padded("Proc VOCAS line 17, open error VOCA.DBF (2)", 65) +
-                             Padded("Retry? (Y/N)", 15);
+  const std::string report =
+      Padded("Proc VOCAS line 17, open error VOCA.DBF (2)", 65) + Padded("Retry? (Y/N)", 15);
   ASSERT_EQ(rows_at_keys.size(), 3u);
   for (const std::string& row : rows_at_keys) EXPECT_EQ(row, report);  // no echo of q or ?
   EXPECT_EQ(Row0(), std::string(80, ' '));
@@ -54,7 +54,8 @@ TEST_F(ReportTest, OpenErrorNoEndsTheProgramWithTheReport) {
     ADD_FAILURE() << "the program went on";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exit_code, 1);
-    EXPECT_EQ(end.closing_text, std::vector<std::string>{"Proc JUEGO line 3, open error Z0.XAN (13)"});
+    EXPECT_EQ(end.closing_text,
+              std::vector<std::string>{"Proc JUEGO line 3, open error Z0.XAN (13)"});
   }
 }
 

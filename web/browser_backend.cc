@@ -8,6 +8,8 @@
 // The page's side of the backend is in web/js/: screen.js draws, keys.js
 // queues the keyboard, sound.js plays the tones.
 
+// JavaScript bodies, kept as written (the formatter would read them as C++).
+// clang-format off
 // Draws 4000 bytes (character, attribute for each of the 2000 cells).
 EM_JS(void, voca_js_present, (const uint8_t* cells, int border, int row, int col, int visible), {
   Module.vocaScreen.present(HEAPU8.subarray(cells, cells + 4000), border, row, col, visible != 0);
@@ -35,6 +37,7 @@ EM_ASYNC_JS(void, voca_js_sleep, (double ms), {
 EM_JS(void, voca_js_tone, (double hertz, double start_ms, double length_ms), {
   Module.vocaSound.tone(hertz, start_ms / 1000, length_ms / 1000);
 });
+// clang-format on
 
 namespace voca {
 namespace {
@@ -69,7 +72,8 @@ void BrowserBackend::Present(const CellBuffer& cells, const CursorState& cursor,
       bytes[(r * kCols + c) * 2 + 1] = cell.attr;
     }
   }
-  voca_js_present(bytes, shown_border_, shown_cursor_.row, shown_cursor_.col, shown_cursor_.visible);
+  voca_js_present(bytes, shown_border_, shown_cursor_.row, shown_cursor_.col,
+                  shown_cursor_.visible);
   painted_ = true;
 }
 
@@ -93,7 +97,8 @@ int BrowserBackend::WaitKey(std::chrono::nanoseconds* waited) {
     key = TakeKey();
   }
   const double now = emscripten_get_now();
-  if (waited != nullptr) *waited = std::chrono::nanoseconds{static_cast<long long>((now - start) * 1e6)};
+  if (waited != nullptr)
+    *waited = std::chrono::nanoseconds{static_cast<long long>((now - start) * 1e6)};
   pace_.KeyTaken(now);
   return key;
 }

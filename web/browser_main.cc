@@ -12,6 +12,8 @@
 #include "startup/vocas.h"
 #include "web/browser_backend.h"
 
+// JavaScript bodies, kept as written (the formatter would read them as C++).
+// clang-format off
 // Makes the program's folder and goes into it (web/js/files.js).
 EM_ASYNC_JS(void, voca_js_open_folder, (), {
   await Module.vocaFiles.open();
@@ -25,6 +27,7 @@ EM_ASYNC_JS(void, voca_js_save_folder, (), {
 EM_JS(void, voca_js_ended, (int exit_code), {
   Module.vocaEnded(exit_code);
 });
+// clang-format on
 
 namespace {
 

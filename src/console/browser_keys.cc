@@ -13,23 +13,42 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"ArrowUp", kUp, kUp},          {"ArrowDown", kDown, kDown},
-    {"ArrowLeft", kLeft, kCtrlLeft}, {"ArrowRight", kRight, kCtrlRight},
-    {"Home", kHome, kCtrlHome},     {"End", kEnd, kCtrlEnd},
-    {"PageUp", kPgUp, kCtrlPgUp},   {"PageDown", kPgDn, kCtrlPgDn},
-    {"Insert", kIns, kIns},         {"Delete", kDel, kDel},
+    {"ArrowUp", kUp, kUp},
+    {"ArrowDown", kDown, kDown},
+    {"ArrowLeft", kLeft, kCtrlLeft},
+    {"ArrowRight", kRight, kCtrlRight},
+    {"Home", kHome, kCtrlHome},
+    {"End", kEnd, kCtrlEnd},
+    {"PageUp", kPgUp, kCtrlPgUp},
+    {"PageDown", kPgDn, kCtrlPgDn},
+    {"Insert", kIns, kIns},
+    {"Delete", kDel, kDel},
     {"Backspace", kBackspace, kBackspace},
-    {"Enter", kEnter, kEnter},      {"Escape", kEsc, kEsc},
-    {"F1", kF1, kF1},   {"F2", kF2, kF2},   {"F3", kF3, kF3},   {"F4", kF4, kF4},
-    {"F5", kF5, kF5},   {"F6", kF6, kF6},   {"F7", kF7, kF7},   {"F8", kF8, kF8},
-    {"F9", kF9, kF9},   {"F10", kF10, kF10}, {"F11", kF11, kF11}, {"F12", kF12, kF12},
+    {"Enter", kEnter, kEnter},
+    {"Escape", kEsc, kEsc},
+    {"F1", kF1, kF1},
+    {"F2", kF2, kF2},
+    {"F3", kF3, kF3},
+    {"F4", kF4, kF4},
+    {"F5", kF5, kF5},
+    {"F6", kF6, kF6},
+    {"F7", kF7, kF7},
+    {"F8", kF8, kF8},
+    {"F9", kF9, kF9},
+    {"F10", kF10, kF10},
+    {"F11", kF11, kF11},
+    {"F12", kF12, kF12},
 };
 
 // The code point of `text` when it is exactly one UTF-8 character, else -1.
 char32_t SingleCodePoint(std::string_view text) {
   if (text.empty()) return static_cast<char32_t>(-1);
   const auto lead = static_cast<unsigned char>(text[0]);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  size_t length = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 0;
   if (length == 0 || text.size() != length) return static_cast<char32_t>(-1);
   char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) {

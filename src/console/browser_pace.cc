@@ -14,12 +14,15 @@ double BrowserPace::NextOnGrid(double ms, double period) const {
 // the last sleep overran.
 double BrowserPace::Pause(double now_ms, long iterations) {
   if (iterations <= 0) return OwedUntil(now_ms);
-  owed_until_ms_ = std::max(owed_until_ms_, now_ms - overslept_ms_) + iterations * kPauseIterationMs;
+  owed_until_ms_ =
+      std::max(owed_until_ms_, now_ms - overslept_ms_) + iterations * kPauseIterationMs;
   overslept_ms_ = 0;
   return owed_until_ms_;
 }
 
-double BrowserPace::NextRefresh(double now_ms) const { return NextOnGrid(OwedUntil(now_ms), kRefreshMs); }
+double BrowserPace::NextRefresh(double now_ms) const {
+  return NextOnGrid(OwedUntil(now_ms), kRefreshMs);
+}
 
 BrowserPace::ToneSpan BrowserPace::Tone(double now_ms, double ticks) const {
   const double start = NextOnGrid(OwedUntil(now_ms), kTickMs);

@@ -29,7 +29,9 @@ class BrowserPace {
   // A pause of `iterations` asked for at `now_ms`: when it ends.  The caller
   // sleeps until then when SleepWorthIt, and reports the end with Waited.
   double Pause(double now_ms, long iterations);
-  static bool SleepWorthIt(double now_ms, double until_ms) { return until_ms - now_ms >= kShortestSleepMs; }
+  static bool SleepWorthIt(double now_ms, double until_ms) {
+    return until_ms - now_ms >= kShortestSleepMs;
+  }
 
   // A wait for the retrace asked for at `now_ms`: the refresh it ends on, the
   // first after the pauses owed.
@@ -50,12 +52,14 @@ class BrowserPace {
   void KeyTaken(double now_ms);
 
  private:
-  double OwedUntil(double now_ms) const { return owed_until_ms_ > now_ms ? owed_until_ms_ : now_ms; }
+  double OwedUntil(double now_ms) const {
+    return owed_until_ms_ > now_ms ? owed_until_ms_ : now_ms;
+  }
   // The first point of the grid of `period` after `ms`.
   double NextOnGrid(double ms, double period) const;
 
   double origin_ms_;
-  double owed_until_ms_;   // where the pauses asked for so far end
+  double owed_until_ms_;     // where the pauses asked for so far end
   double overslept_ms_ = 0;  // how late the last wait ended
 };
 

@@ -15,13 +15,25 @@ int ParseSide(std::string_view side) {
   int index = 0;
   for (char c : side) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-      case 'N': break;
-      case 'B': index |= 1; break;
-      case 'G': index |= 2; break;
-      case 'R': index |= 4; break;
-      case 'W': index |= 7; break;
-      case '+': case '*': break;  // handled for the whole entry
-      default: return -1;
+      case 'N':
+        break;
+      case 'B':
+        index |= 1;
+        break;
+      case 'G':
+        index |= 2;
+        break;
+      case 'R':
+        index |= 4;
+        break;
+      case 'W':
+        index |= 7;
+        break;
+      case '+':
+      case '*':
+        break;  // handled for the whole entry
+      default:
+        return -1;
     }
   }
   return index;

@@ -11,7 +11,16 @@ constexpr uint8_t kSingleFrame[8] = {0xDA, 0xC4, 0xBF, 0xB3, 0xD9, 0xC4, 0xC0, 0
 constexpr uint8_t kDoubleFrame[8] = {0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA};
 
 // Frame characters, clockwise from the top-left corner, left side last.
-enum FramePart { kTopLeft, kTop, kTopRight, kSideRight, kBottomRight, kBottom, kBottomLeft, kSideLeft };
+enum FramePart {
+  kTopLeft,
+  kTop,
+  kTopRight,
+  kSideRight,
+  kBottomRight,
+  kBottom,
+  kBottomLeft,
+  kSideLeft
+};
 
 int WrapAround(int value, int modulus) { return ((value % modulus) + modulus) % modulus; }
 

@@ -38,11 +38,21 @@ bool Console::EditField(int row, int col, std::string* var) {
       case kPgDn:
         stored = done = true;
         break;
-      case kEsc: done = true; break;
-      case kLeft: if (pos > 0) --pos; break;
-      case kRight: if (pos < width - 1) ++pos; break;
-      case kHome: pos = 0; break;
-      case kEnd: pos = EndOfText(text); break;
+      case kEsc:
+        done = true;
+        break;
+      case kLeft:
+        if (pos > 0) --pos;
+        break;
+      case kRight:
+        if (pos < width - 1) ++pos;
+        break;
+      case kHome:
+        pos = 0;
+        break;
+      case kEnd:
+        pos = EndOfText(text);
+        break;
       case kBackspace:
         if (pos > 0) {
           --pos;

@@ -26,13 +26,12 @@ char Vt100Graphic(char32_t cp) {
     std::u32string_view glyphs;
     char graphic;
   } kShapes[] = {
-      {U"─═", 'q'},     {U"│║", 'x'},     {U"┌╔╒╓", 'l'},   {U"┐╗╕╖", 'k'},
-      {U"└╚╘╙", 'm'},   {U"┘╝╛╜", 'j'},   {U"├╠╞╟", 't'},   {U"┤╣╡╢", 'u'},
-      {U"┬╦╤╥", 'w'},   {U"┴╩╧╨", 'v'},   {U"┼╬╪╫", 'n'},   {U"░▒", 'a'},
-      {U"▓█", '0'},     {U"▀", 'o'},      {U"▄", 's'},      {U"°", 'f'},
-      {U"±", 'g'},      {U"≤", 'y'},      {U"≥", 'z'},      {U"π", '{'},
-      {U"£", '}'},      {U"♦", '`'},      {U"·∙", '~'},     {U"←", ','},
-      {U"→", '+'},      {U"↑", '-'},      {U"↓", '.'},
+      {U"─═", 'q'},   {U"│║", 'x'},   {U"┌╔╒╓", 'l'}, {U"┐╗╕╖", 'k'}, {U"└╚╘╙", 'm'},
+      {U"┘╝╛╜", 'j'}, {U"├╠╞╟", 't'}, {U"┤╣╡╢", 'u'}, {U"┬╦╤╥", 'w'}, {U"┴╩╧╨", 'v'},
+      {U"┼╬╪╫", 'n'}, {U"░▒", 'a'},   {U"▓█", '0'},   {U"▀", 'o'},    {U"▄", 's'},
+      {U"°", 'f'},    {U"±", 'g'},    {U"≤", 'y'},    {U"≥", 'z'},    {U"π", '{'},
+      {U"£", '}'},    {U"♦", '`'},    {U"·∙", '~'},   {U"←", ','},    {U"→", '+'},
+      {U"↑", '-'},    {U"↓", '.'},
   };
   for (const auto& shape : kShapes) {
     if (shape.glyphs.find(cp) != std::u32string_view::npos) return shape.graphic;
@@ -59,11 +58,13 @@ char AsciiStandIn(uint8_t byte) {
 
 GlyphSet GlyphSet::Utf8() {
   GlyphSet set;
-  for (int b = 0; b < 256; ++b) set.glyphs_[b].bytes = std::string(Cp437ToUtf8(static_cast<uint8_t>(b)));
+  for (int b = 0; b < 256; ++b)
+    set.glyphs_[b].bytes = std::string(Cp437ToUtf8(static_cast<uint8_t>(b)));
   return set;
 }
 
-GlyphSet GlyphSet::EightBit(const std::function<int(char32_t)>& locale_byte, std::string_view acsc) {
+GlyphSet GlyphSet::EightBit(const std::function<int(char32_t)>& locale_byte,
+                            std::string_view acsc) {
   GlyphSet set;
   set.utf8_ = false;
   for (int b = 0; b < 256; ++b) {

@@ -24,7 +24,7 @@
 namespace voca {
 
 struct GlyphBytes {
-  std::string bytes;   // what to send
+  std::string bytes;       // what to send
   bool alternate = false;  // in the alternate character set
 };
 

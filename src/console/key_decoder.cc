@@ -19,25 +19,23 @@ struct CodeKeyPair {
 // A3, C1, C3) and the Find / Select keys that some terminals send for Home /
 // End count as those.
 constexpr KeyCapabilityName kCapabilityNames[] = {
-    {"kcuu1", kUp},     {"kcud1", kDown},     {"kcub1", kLeft},     {"kcuf1", kRight},
-    {"khome", kHome},   {"kend", kEnd},       {"kpp", kPgUp},       {"knp", kPgDn},
-    {"kich1", kIns},    {"kdch1", kDel},      {"kcbt", kShiftTab},  {"kent", kEnter},
-    {"ka1", kHome},     {"ka3", kPgUp},       {"kc1", kEnd},        {"kc3", kPgDn},
-    {"kfnd", kHome},    {"kslt", kEnd},
-    {"kf1", kF1},       {"kf2", kF2},         {"kf3", kF3},         {"kf4", kF4},
-    {"kf5", kF5},       {"kf6", kF6},         {"kf7", kF7},         {"kf8", kF8},
-    {"kf9", kF9},       {"kf10", kF10},       {"kf11", kF11},       {"kf12", kF12},
-    {"kPRV5", kCtrlPgUp}, {"kNXT5", kCtrlPgDn}, {"kHOM5", kCtrlHome},
-    {"kEND5", kCtrlEnd},  {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
+    {"kcuu1", kUp},       {"kcud1", kDown},    {"kcub1", kLeft},     {"kcuf1", kRight},
+    {"khome", kHome},     {"kend", kEnd},      {"kpp", kPgUp},       {"knp", kPgDn},
+    {"kich1", kIns},      {"kdch1", kDel},     {"kcbt", kShiftTab},  {"kent", kEnter},
+    {"ka1", kHome},       {"ka3", kPgUp},      {"kc1", kEnd},        {"kc3", kPgDn},
+    {"kfnd", kHome},      {"kslt", kEnd},      {"kf1", kF1},         {"kf2", kF2},
+    {"kf3", kF3},         {"kf4", kF4},        {"kf5", kF5},         {"kf6", kF6},
+    {"kf7", kF7},         {"kf8", kF8},        {"kf9", kF9},         {"kf10", kF10},
+    {"kf11", kF11},       {"kf12", kF12},      {"kPRV5", kCtrlPgUp}, {"kNXT5", kCtrlPgDn},
+    {"kHOM5", kCtrlHome}, {"kEND5", kCtrlEnd}, {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
 };
 
 // ESC [ n ~ keys of the VT220 keyboard, as xterm, rxvt, the Linux console and
 // tmux send them.
 constexpr CodeKeyPair kTildeKeys[] = {
-    {1, kHome},  {2, kIns},   {3, kDel},   {4, kEnd},   {5, kPgUp},  {6, kPgDn},
-    {7, kHome},  {8, kEnd},   {11, kF1},   {12, kF2},   {13, kF3},   {14, kF4},
-    {15, kF5},   {17, kF6},   {18, kF7},   {19, kF8},   {20, kF9},   {21, kF10},
-    {23, kF11},  {24, kF12},
+    {1, kHome}, {2, kIns}, {3, kDel}, {4, kEnd},  {5, kPgUp}, {6, kPgDn}, {7, kHome},
+    {8, kEnd},  {11, kF1}, {12, kF2}, {13, kF3},  {14, kF4},  {15, kF5},  {17, kF6},
+    {18, kF7},  {19, kF8}, {20, kF9}, {21, kF10}, {23, kF11}, {24, kF12},
 };
 
 // Keys named by a final letter after ESC [ or ESC O.
@@ -45,14 +43,14 @@ constexpr struct {
   char final;
   int key;
 } kLetterKeys[] = {
-    {'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
-    {'P', kF1}, {'Q', kF2},   {'R', kF3},    {'S', kF4},
+    {'A', kUp},  {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome},
+    {'F', kEnd}, {'P', kF1},   {'Q', kF2},    {'R', kF3},   {'S', kF4},
 };
 
 // The keys that the PC keyboard gives a code of their own with Ctrl.
 constexpr CodeKeyPair kCtrlKeys[] = {
-    {kPgUp, kCtrlPgUp}, {kPgDn, kCtrlPgDn},   {kHome, kCtrlHome},
-    {kEnd, kCtrlEnd},   {kLeft, kCtrlLeft},   {kRight, kCtrlRight},
+    {kPgUp, kCtrlPgUp}, {kPgDn, kCtrlPgDn}, {kHome, kCtrlHome},
+    {kEnd, kCtrlEnd},   {kLeft, kCtrlLeft}, {kRight, kCtrlRight},
 };
 
 constexpr int kNoModifier = 1;
@@ -111,13 +109,27 @@ struct NamedKey {
 };
 
 constexpr NamedKey kKeyNames[] = {
-    {kBackspace, "Backspace"}, {kTab, "Tab"},         {kEnter, "Enter"},
-    {kEsc, "Esc"},             {kUp, "Up"},           {kDown, "Down"},
-    {kLeft, "Left"},           {kRight, "Right"},     {kHome, "Home"},
-    {kEnd, "End"},             {kPgUp, "PgUp"},       {kPgDn, "PgDn"},
-    {kIns, "Ins"},             {kDel, "Del"},         {kCtrlPgUp, "CtrlPgUp"},
-    {kCtrlPgDn, "CtrlPgDn"},   {kCtrlHome, "CtrlHome"}, {kCtrlEnd, "CtrlEnd"},
-    {kCtrlLeft, "CtrlLeft"},   {kCtrlRight, "CtrlRight"}, {kShiftTab, "ShiftTab"},
+    {kBackspace, "Backspace"},
+    {kTab, "Tab"},
+    {kEnter, "Enter"},
+    {kEsc, "Esc"},
+    {kUp, "Up"},
+    {kDown, "Down"},
+    {kLeft, "Left"},
+    {kRight, "Right"},
+    {kHome, "Home"},
+    {kEnd, "End"},
+    {kPgUp, "PgUp"},
+    {kPgDn, "PgDn"},
+    {kIns, "Ins"},
+    {kDel, "Del"},
+    {kCtrlPgUp, "CtrlPgUp"},
+    {kCtrlPgDn, "CtrlPgDn"},
+    {kCtrlHome, "CtrlHome"},
+    {kCtrlEnd, "CtrlEnd"},
+    {kCtrlLeft, "CtrlLeft"},
+    {kCtrlRight, "CtrlRight"},
+    {kShiftTab, "ShiftTab"},
 };
 
 }  // namespace

@@ -76,7 +76,7 @@ class KeyDecoder {
   State state_ = State::kGround;
   std::string sequence_;  // the escape sequence read so far, ESC first
   bool sequence_valid_ = true;
-  bool alt_ = false;  // the key being read came with Alt
+  bool alt_ = false;     // the key being read came with Alt
   int utf8_needed_ = 0;  // continuation bytes still to come
   char32_t utf8_value_ = 0;
   uint8_t utf8_low_ = 0x80, utf8_high_ = 0xBF;  // range of the next byte

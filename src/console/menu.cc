@@ -67,12 +67,20 @@ int Console::Menu(const std::vector<MenuPrompt>& prompts, int start) {
       case kRight:
         move_to(current < n ? current + 1 : (wrap_ ? 1 : n));
         break;
-      case kHome: move_to(1); break;
-      case kEnd: move_to(n); break;
+      case kHome:
+        move_to(1);
+        break;
+      case kEnd:
+        move_to(n);
+        break;
       case kEnter:
       case kPgUp:
-      case kPgDn: result = current; break;
-      case kEsc: result = 0; break;
+      case kPgDn:
+        result = current;
+        break;
+      case kEsc:
+        result = 0;
+        break;
       default:
         if (IsCharacterKey(key)) {
           int index = PromptForKey(prompts, key);

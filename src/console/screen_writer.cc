@@ -163,7 +163,8 @@ void ScreenWriter::ShiftRow(int row, const std::vector<Shadow>& want, std::strin
   }
 }
 
-std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& cursor, uint8_t border) {
+std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& cursor,
+                                uint8_t border) {
   std::string out;
   if (TooSmall()) return out;
   if (erase_pending_) {
@@ -181,7 +182,8 @@ std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& curs
     if (std::equal(want[row].begin(), want[row].end(), &At(row, 0))) continue;
     if (row >= top_ && row < top_ + kRows) ShiftRow(row, want[row], &out);
     for (int c = 0; c < cols_; ++c) {
-      if (want[row][c].key < kBorder && !(At(row, c) == want[row][c])) Put(row, c, want[row][c], &out);
+      if (want[row][c].key < kBorder && !(At(row, c) == want[row][c]))
+        Put(row, c, want[row][c], &out);
     }
   }
   for (int row = 0; row < lines_; ++row) {

@@ -80,8 +80,11 @@ class SystemSpeaker : public Speaker {
   // The bell is a nicety: a terminal that refuses it stays quiet.
   void Ring(double hertz, double ticks) {
     switch (bell_) {
-      case Bell::kNone: return;
-      case Bell::kPlain: WriteAll(tty_fd_, "\a"); return;
+      case Bell::kNone:
+        return;
+      case Bell::kPlain:
+        WriteAll(tty_fd_, "\a");
+        return;
       case Bell::kLinuxPitch: {
         char escapes[64];
         long millis = std::lround(Ticks(ticks) * 1000 / kTicksPerSecond);
@@ -120,13 +123,15 @@ std::chrono::steady_clock::time_point NextTick(std::chrono::steady_clock::time_p
   // ticks exactly, so splitting there keeps the products in range.
   constexpr int64_t kSpan = 10'000'000'000;  // ns
   constexpr int64_t kTicksPerSpan = 182;
-  const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+  const int64_t ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
   assert(ns >= 0);
   const int64_t spans = ns / kSpan;
   const int64_t tick_in_span = (ns % kSpan) * kTicksPerSpan / kSpan + 1;  // the next one
   // Rounded up, so that the tick's own time point lies in that tick.
   const int64_t next = spans * kSpan + (tick_in_span * kSpan + kTicksPerSpan - 1) / kTicksPerSpan;
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(next)));
+  return Clock::time_point(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(next)));
 }
 
 std::unique_ptr<Speaker> OpenSpeaker(int tty_fd) {

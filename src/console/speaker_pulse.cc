@@ -24,8 +24,8 @@ struct BufferAttr {
   uint32_t maxlength, tlength, prebuf, minreq, fragsize;
 };
 
-constexpr int kSampleS16LE = 3;  // PA_SAMPLE_S16LE
-constexpr int kSampleS16BE = 4;  // PA_SAMPLE_S16BE
+constexpr int kSampleS16LE = 3;     // PA_SAMPLE_S16LE
+constexpr int kSampleS16BE = 4;     // PA_SAMPLE_S16BE
 constexpr int kStreamPlayback = 1;  // PA_STREAM_PLAYBACK
 constexpr uint32_t kServerChooses = static_cast<uint32_t>(-1);
 
@@ -67,8 +67,8 @@ class SimplePulseStream : public PulseStream {
 
   bool Play(const std::vector<int16_t>& samples) override {
     int error = 0;
-    if (!samples.empty() &&
-        api_.simple_write(stream_, samples.data(), samples.size() * sizeof samples[0], &error) < 0) {
+    if (!samples.empty() && api_.simple_write(stream_, samples.data(),
+                                              samples.size() * sizeof samples[0], &error) < 0) {
       return false;
     }
     return api_.simple_drain(stream_, &error) >= 0;

@@ -47,7 +47,8 @@ constexpr char kTooSmallMessage[] = "Agrande la ventana a 80x25 como m\xA1nimo";
 
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 // An 8-bit terminal's keys: the locale's characters, or ISO-8859-1 where the
@@ -80,7 +81,8 @@ std::string ResetBytes(const TerminalCaps& caps, int lines) {
 // control from Ctrl-C, Ctrl-Z, Ctrl-\ and Ctrl-S (they are keys), Enter as
 // carriage return, all eight bits.
 termios RawMode(termios mode) {
-  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  mode.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   mode.c_cflag |= CS8;
   mode.c_cc[VMIN] = 1;
@@ -241,7 +243,8 @@ int Tty::NextKey(bool block) {
         decoder_.FeedIdle(&keys_);
         continue;
       }
-      if (block) timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+      if (block)
+        timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
     if (!WaitInput(timeout_ms) && !block) return kNoKey;
   }
@@ -286,7 +289,8 @@ void Tty::Pause(long iterations) {
 // so that waits do not drift however long the work between them takes.
 void Tty::WaitRefresh() {
   if (kind_ == DisplayKind::kMonochrome) return;
-  constexpr auto kPeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds{1}) / kRefreshHertz;
+  constexpr auto kPeriod =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::seconds{1}) / kRefreshHertz;
   const auto since = Clock::now() - refresh_origin_;
   std::this_thread::sleep_until(refresh_origin_ + (since / kPeriod + 1) * kPeriod);
 }
@@ -300,7 +304,8 @@ void Tty::Restore(const std::vector<std::string>& closing_text, bool clear_scree
     FatalSignalBlock block;
     restored_ = true;
     winsize size{};
-    const int lines = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : kRows;
+    const int lines =
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : kRows;
     WriteAll(STDOUT_FILENO, ResetBytes(caps_, lines));
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode_);
     DisarmEmergencyRestore();
@@ -312,9 +317,7 @@ void Tty::Restore(const std::vector<std::string>& closing_text, bool clear_scree
   WriteAll(STDOUT_FILENO, text);
 }
 
-std::string WithReason(std::string message) {
-  return message + ": " + std::strerror(errno);
-}
+std::string WithReason(std::string message) { return message + ": " + std::strerror(errno); }
 
 }  // namespace
 

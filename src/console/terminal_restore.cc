@@ -24,8 +24,16 @@ constexpr size_t kMaxResetBytes = 512;
 // real-time signals for its threads; those are left alone.
 bool EndsTheProcess(int sig) {
   switch (sig) {
-    case SIGCHLD: case SIGCONT: case SIGSTOP: case SIGTSTP: case SIGTTIN:
-    case SIGTTOU: case SIGURG: case SIGWINCH: case SIGKILL: case SIGXFSZ:
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGKILL:
+    case SIGXFSZ:
       return false;
     default:
       return sig < 32 || sig >= SIGRTMIN;

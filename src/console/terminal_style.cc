@@ -49,7 +49,8 @@ int Xterm256ForPc(int pc) {
   int best = kCubeFirst;
   long best_distance = -1;
   for (int n = kCubeFirst; n < kGreyFirst + kGreySteps; ++n) {
-    const long dr = Xterm256Red(n) - want.r, dg = Xterm256Green(n) - want.g, db = Xterm256Blue(n) - want.b;
+    const long dr = Xterm256Red(n) - want.r, dg = Xterm256Green(n) - want.g,
+               db = Xterm256Blue(n) - want.b;
     const long distance = dr * dr + dg * dg + db * db;
     if (best_distance < 0 || distance < best_distance) {
       best = n;

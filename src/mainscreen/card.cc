@@ -12,7 +12,7 @@ constexpr int kKindRow = 3, kKindCol = 20;
 // Where each category's mark stands, two columns left of its label, in the
 // order of kCategoryLabels.
 constexpr int kMarkAt[kCategoryCount][2] = {
-    {3, 47}, {3, 56}, {4, 56}, {6, 47}, {8, 47}, {8, 59}, {9, 59},
+    {3, 47},  {3, 56},  {4, 56},  {6, 47},  {8, 47},  {8, 59},  {9, 59},
     {10, 59}, {11, 59}, {12, 59}, {14, 47}, {14, 61}, {15, 61},
 };
 // The kind label is tested between the D.O.S. marks and the others.

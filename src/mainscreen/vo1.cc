@@ -89,17 +89,29 @@ bool Cycle(Session& s) {
   con.Say(21, 1, "COMANDOS:");
   s.OP = con.Menu(kMainMenu, s.OP);
   switch (s.OP) {
-    case kForward: Forward(s); return true;
-    case kBack: Back(s); return true;
-    case kSearch: Search(s); return true;
-    case kAbout: AboutPages(s); return false;
-    case kExit: Exit(s);
-    case kHelp: HelpSheets(s); return false;
+    case kForward:
+      Forward(s);
+      return true;
+    case kBack:
+      Back(s);
+      return true;
+    case kSearch:
+      Search(s);
+      return true;
+    case kAbout:
+      AboutPages(s);
+      return false;
+    case kExit:
+      Exit(s);
+    case kHelp:
+      HelpSheets(s);
+      return false;
     case kQuiz:
       JUEGO(s);
       con.SetScoreboard(false);
       return false;
-    default: return true;  // Esc
+    default:
+      return true;  // Esc
   }
 }
 

@@ -163,8 +163,8 @@ enum class Action { kNone, kCopy, kKeepChanged };
 
 Action Decide(const std::optional<Fingerprint>& recorded, const std::optional<Fingerprint>& users,
               const Fingerprint& installed) {
-  if (!users) return Action::kCopy;                      // missing: the user may have removed it
-  if (*users == installed) return Action::kNone;         // already the installed bytes
+  if (!users) return Action::kCopy;               // missing: the user may have removed it
+  if (*users == installed) return Action::kNone;  // already the installed bytes
   if (recorded && *recorded == installed) return Action::kNone;  // no new version
   if (recorded && *users == *recorded) return Action::kCopy;     // unchanged: refresh
   return Action::kKeepChanged;
@@ -177,7 +177,8 @@ void RefreshUserFolder(const DataFolderPlaces& places, DataFolderChoice* choice)
   bool table_kept = false;
   std::vector<std::string> names = InstalledFiles(places.installed);
   // The table first: its index follows it.
-  std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n == kTableName; });
+  std::stable_partition(names.begin(), names.end(),
+                        [](const std::string& n) { return n == kTableName; });
   for (const std::string& name : names) {
     const std::string from = places.installed + "/" + name;
     const std::string to = places.user + "/" + name;

@@ -44,7 +44,8 @@ int Arguments(int argc, char** argv) {
     std::printf("voca %s\n", VOCA_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "voca: argumento no valido \"%s\"\nUso: voca [--help | --version]\n", argv[1]);
+  std::fprintf(stderr, "voca: argumento no valido \"%s\"\nUso: voca [--help | --version]\n",
+               argv[1]);
   return kExitUsage;
 }
 

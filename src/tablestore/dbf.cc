@@ -73,16 +73,16 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
 
   if (header_length_ < kFixedHeaderSize + 1) {
     return Status::TableCorrupted(shown_name_, "header length " + std::to_string(header_length_) +
-                                               " is shorter than the fixed header");
+                                                   " is shorter than the fixed header");
   }
   if (header_length_ > file_size) {
     return Status::TableCorrupted(shown_name_, "header length " + std::to_string(header_length_) +
-                                               " beyond the file size " +
-                                               std::to_string(file_size));
+                                                   " beyond the file size " +
+                                                   std::to_string(file_size));
   }
   if (record_length_ <= kFlagSize) {
     return Status::TableCorrupted(shown_name_, "record length " + std::to_string(record_length_) +
-                                               " leaves no room for fields");
+                                                   " leaves no room for fields");
   }
 
   std::string header;
@@ -107,7 +107,7 @@ Status DbfFile::ParseFields(const std::string& header) {
     if (pos + kDescriptorSize > header_length_) {
       return Status::TableCorrupted(
           shown_name_, "no field descriptor terminator 0x0D within the header length " +
-                       std::to_string(header_length_));
+                           std::to_string(header_length_));
     }
     DbfField field;
     std::string_view raw_name(header.data() + pos + kDescriptorName, kDescriptorNameSize);
@@ -124,9 +124,9 @@ Status DbfFile::ParseFields(const std::string& header) {
     field_offset += field.width;
     if (field_offset > record_length_) {
       return Status::TableCorrupted(shown_name_, where + " (" + field.name + ") ends at byte " +
-                                                 std::to_string(field_offset) +
-                                                 ", past the record length " +
-                                                 std::to_string(record_length_));
+                                                     std::to_string(field_offset) +
+                                                     ", past the record length " +
+                                                     std::to_string(record_length_));
     }
     fields_.push_back(std::move(field));
   }
@@ -144,10 +144,10 @@ Status DbfFile::ReadRecords(uint32_t first, uint32_t count, std::string* bytes) 
   assert(first >= 1 && count <= last_rec_ && first - 1 <= last_rec_ - count);
   const uint64_t offset = header_length_ + uint64_t{first - 1} * record_length_;
   if (!PreadExact(fd_.get(), size_t{count} * record_length_, offset, bytes)) {
-    Status status = Status::TableCorrupted(
-        shown_name_, "records " + std::to_string(first) + " to " +
-                     std::to_string(first + count - 1) +
-                     " cannot be read: " + std::strerror(errno));
+    Status status =
+        Status::TableCorrupted(shown_name_, "records " + std::to_string(first) + " to " +
+                                                std::to_string(first + count - 1) +
+                                                " cannot be read: " + std::strerror(errno));
     status.os_error = errno;
     return status;
   }

@@ -13,8 +13,8 @@
 namespace voca {
 
 struct DbfField {
-  std::string name;   // upper or lower case as stored, NULs removed
-  char type = 'C';    // 'C' character, 'N' numeric, 'D' date, 'L' logical, 'M' memo ...
+  std::string name;     // upper or lower case as stored, NULs removed
+  char type = 'C';      // 'C' character, 'N' numeric, 'D' date, 'L' logical, 'M' memo ...
   uint32_t offset = 0;  // within the record, after the deletion flag
   uint32_t width = 0;
   uint8_t decimals = 0;

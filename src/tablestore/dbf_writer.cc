@@ -1,4 +1,3 @@
-#include "posix/fd.h"
 #include "tablestore/dbf_writer.h"
 
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "posix/fd.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 #include "tablestore/dbf_format.h"

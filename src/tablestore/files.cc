@@ -1,4 +1,3 @@
-#include "posix/fd.h"
 #include "tablestore/files.h"
 
 #include <dirent.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "posix/fd.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 #include "tablestore/path.h"

@@ -126,8 +126,7 @@ Status NtxIndex::ParseHeader(uint64_t file_size) {
   file_size_ = std::min(file_size, kAddressableBytes);
   slot_of_.clear();
   if (file_size < kPageSize) {
-    return Corrupt("header page truncated: the file holds " + std::to_string(file_size) +
-                   " bytes");
+    return Corrupt("header page truncated: the file holds " + std::to_string(file_size) + " bytes");
   }
   std::string header;
   if (!PreadExact(fd_.get(), kPageSize, 0, &header)) {
@@ -317,8 +316,8 @@ Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32
   const Page& page = **out;
   auto where = [offset] { return "page " + Hex(offset); };
   if (page.leaf && depth < height_) {
-    return Corrupt(where() + " is a leaf at depth " + std::to_string(depth) + " of a tree of height " +
-                   std::to_string(height_));
+    return Corrupt(where() + " is a leaf at depth " + std::to_string(depth) +
+                   " of a tree of height " + std::to_string(height_));
   }
   if (!page.leaf && depth >= height_) {
     return Corrupt(where() + " has children below the leaf depth " + std::to_string(height_));

@@ -129,7 +129,8 @@ class TreeBuilder {
     for (uint32_t slot = 0; slot <= max_; ++slot) {
       const uint32_t at = ItemsStart(max_) + slot * item_size;
       PutU16(&page, kSlots + slot * kSlotSize, static_cast<uint16_t>(at));
-      if (!children.empty() && slot < children.size()) PutU32(&page, at + kItemChild, children[slot]);
+      if (!children.empty() && slot < children.size())
+        PutU32(&page, at + kItemChild, children[slot]);
       if (slot < items.size()) {
         const uint32_t index = order_[items[slot]].index;
         PutU32(&page, at + kItemRecno, index + 1);
@@ -269,7 +270,7 @@ Status WriteNtx(int fd, const std::string& shown_name, std::string_view key_expr
   assert(key_expression.size() < kKeyExpressionSize);
   if (NtxMaxItems(key_size) < 2) {
     return Status::IndexCorrupted(shown_name, "a key of " + std::to_string(key_size) +
-                                              " bytes leaves fewer than two items per page");
+                                                  " bytes leaves fewer than two items per page");
   }
   if (keys.size() / key_size > std::numeric_limits<uint32_t>::max() / 2) {
     return Status::OutOfMemory();

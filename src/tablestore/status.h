@@ -7,20 +7,20 @@ namespace voca {
 
 enum class StatusCode {
   kOk,
-  kOpenError,        // a file could not be opened or created: name, os_error
-  kIndexCorrupted,   // the index file breaks its own format
-  kTableCorrupted,   // the table file breaks its own format
-  kUndefinedField,   // name: the field that the table lacks
-  kTypeMismatch,     // a field not of character type read as text
-  kDiskFull,         // a write ran out of space
+  kOpenError,       // a file could not be opened or created: name, os_error
+  kIndexCorrupted,  // the index file breaks its own format
+  kTableCorrupted,  // the table file breaks its own format
+  kUndefinedField,  // name: the field that the table lacks
+  kTypeMismatch,    // a field not of character type read as text
+  kDiskFull,        // a write ran out of space
   kOutOfMemory,
 };
 
 struct Status {
   StatusCode code = StatusCode::kOk;
-  std::string name;     // file name as opened, or field name
-  int os_error = 0;     // errno of the failed system call
-  std::string detail;   // a precise reason for people and logs; not shown in reports
+  std::string name;    // file name as opened, or field name
+  int os_error = 0;    // errno of the failed system call
+  std::string detail;  // a precise reason for people and logs; not shown in reports
 
   bool ok() const { return code == StatusCode::kOk; }
   static Status Ok() { return {}; }
@@ -39,7 +39,9 @@ struct Status {
   static Status TypeMismatch(std::string field) {
     return {StatusCode::kTypeMismatch, std::move(field), 0, {}};
   }
-  static Status DiskFull(std::string file) { return {StatusCode::kDiskFull, std::move(file), 0, {}}; }
+  static Status DiskFull(std::string file) {
+    return {StatusCode::kDiskFull, std::move(file), 0, {}};
+  }
   static Status OutOfMemory() { return {StatusCode::kOutOfMemory, {}, 0, {}}; }
 };
 

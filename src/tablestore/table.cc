@@ -75,7 +75,7 @@ Status Table::PositionOn(const NtxEntry& entry) {
   if (std::string_view(record_).substr(key_offset_, key_width_) != entry.key) {
     GoPhantom();
     return Status::IndexCorrupted(index_name_, "the key of record " + std::to_string(entry.recno) +
-                                               " differs from its entry in the index");
+                                                   " differs from its entry in the index");
   }
   pos_key_ = entry.key;
   return Status::Ok();
@@ -145,7 +145,7 @@ Status Table::SetIndex(const std::string& name) {
   if (field->width != index->KeySize()) {
     return Status::IndexCorrupted(
         name + ".NTX", "key size " + std::to_string(index->KeySize()) + " differs from the width " +
-                       std::to_string(field->width) + " of field " + field->name);
+                           std::to_string(field->width) + " of field " + field->name);
   }
   key_offset_ = field->offset;
   key_width_ = field->width;

@@ -30,27 +30,34 @@ bool CodeNotBlank(const std::string& field) { return !field.empty() && field[0] 
 const char* KindLabel(const std::string& sig) {
   if (sig.empty()) return "";
   switch (sig[0]) {
-    case '1': return "(Abreviatura)";
-    case '2': return "(Sigla)";
-    case '3': return "(Simbolo)";
-    case '4': return "(Meta-Sarta)";
-    case '5': return "(Tecla)";
-    default: return "";
+    case '1':
+      return "(Abreviatura)";
+    case '2':
+      return "(Sigla)";
+    case '3':
+      return "(Simbolo)";
+    case '4':
+      return "(Meta-Sarta)";
+    case '5':
+      return "(Tecla)";
+    default:
+      return "";
   }
 }
 
 const std::array<const char*, kCategoryCount> kCategoryLabels = {
-    "D.O.S.", "Comando interno", "Comando externo", "Comandos de Aplicacion",
-    "Lenguajes", "Basic", "Cobol", "C", "Dbase", "Pascal",
-    "Informatica", "Hardware", "Software",
+    "D.O.S.",    "Comando interno", "Comando externo", "Comandos de Aplicacion",
+    "Lenguajes", "Basic",           "Cobol",           "C",
+    "Dbase",     "Pascal",          "Informatica",     "Hardware",
+    "Software",
 };
 
 std::array<bool, kCategoryCount> CategoryMarks(const TermRecord& t) {
   return {
-      CodeNotBlank(t.DOS), CodeIs(t.DOS, '2'), CodeIs(t.DOS, '3'),
+      CodeNotBlank(t.DOS),  CodeIs(t.DOS, '2'),  CodeIs(t.DOS, '3'),
       CodeIs(t.INFO, '1'),  // application commands are lit with software
-      CodeIs(t.LENG, '1'), CodeIs(t.LB, '1'), CodeIs(t.LCO, '1'),
-      CodeIs(t.LC, '1'), CodeIs(t.LD, '1'), CodeIs(t.LP, '1'),
+      CodeIs(t.LENG, '1'),  CodeIs(t.LB, '1'),   CodeIs(t.LCO, '1'),
+      CodeIs(t.LC, '1'),    CodeIs(t.LD, '1'),   CodeIs(t.LP, '1'),
       CodeNotBlank(t.INFO), CodeIs(t.INFO, '0'), CodeIs(t.INFO, '1'),
   };
 }

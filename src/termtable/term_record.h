@@ -39,5 +39,4 @@ std::array<bool, kCategoryCount> CategoryMarks(const TermRecord& term);
 // The labels of the categories that the record's codes light, in that order.
 std::vector<std::string> LitCategories(const TermRecord& term);
 
-
 }  // namespace voca

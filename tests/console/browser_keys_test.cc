@@ -45,35 +45,24 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserCase{"Tab", false, false, true, kShiftTab},
         BrowserCase{"Enter", false, false, false, kEnter},
         BrowserCase{"Escape", false, false, false, kEsc},
-        BrowserCase{"F1", false, false, false, kF1},
-        BrowserCase{"F10", false, false, false, kF10},
+        BrowserCase{"F1", false, false, false, kF1}, BrowserCase{"F10", false, false, false, kF10},
         // Ctrl with a letter, either case, is its control code; Ctrl-W is a
         // key, not the browser's "close tab".
-        BrowserCase{"w", true, false, false, kCtrlW},
-        BrowserCase{"A", true, false, true, kCtrlA},
-        BrowserCase{"[", true, false, false, kEsc},
-        BrowserCase{"5", true, false, false, kNoKey},
+        BrowserCase{"w", true, false, false, kCtrlW}, BrowserCase{"A", true, false, true, kCtrlA},
+        BrowserCase{"[", true, false, false, kEsc}, BrowserCase{"5", true, false, false, kNoKey},
         // AltGr reads as Ctrl+Alt: the character it types counts.
         BrowserCase{"@", true, true, false, '@'},
         // Alt with a letter does nothing, as in the terminal (Alt+S must not
         // choose Salir); what Option composes on a Mac is typed.
-        BrowserCase{"s", false, true, false, kNoKey},
-        BrowserCase{"S", false, true, true, kNoKey},
-        BrowserCase{"1", false, true, false, kNoKey},
-        BrowserCase{"¡", false, true, false, 0xAD},
+        BrowserCase{"s", false, true, false, kNoKey}, BrowserCase{"S", false, true, true, kNoKey},
+        BrowserCase{"1", false, true, false, kNoKey}, BrowserCase{"¡", false, true, false, 0xAD},
         // Printable characters, the Spanish ones in code page 437.
-        BrowserCase{"!", false, false, true, '!'},
-        BrowserCase{" ", false, false, false, ' '},
-        BrowserCase{"ñ", false, false, false, 0xA4},
-        BrowserCase{"Ñ", false, false, true, 0xA5},
-        BrowserCase{"á", false, false, false, 0xA0},
-        BrowserCase{"é", false, false, false, 0x82},
-        BrowserCase{"í", false, false, false, 0xA1},
-        BrowserCase{"ó", false, false, false, 0xA2},
-        BrowserCase{"ú", false, false, false, 0xA3},
-        BrowserCase{"ü", false, false, false, 0x81},
-        BrowserCase{"É", false, false, true, 0x90},
-        BrowserCase{"¿", false, false, true, 0xA8},
+        BrowserCase{"!", false, false, true, '!'}, BrowserCase{" ", false, false, false, ' '},
+        BrowserCase{"ñ", false, false, false, 0xA4}, BrowserCase{"Ñ", false, false, true, 0xA5},
+        BrowserCase{"á", false, false, false, 0xA0}, BrowserCase{"é", false, false, false, 0x82},
+        BrowserCase{"í", false, false, false, 0xA1}, BrowserCase{"ó", false, false, false, 0xA2},
+        BrowserCase{"ú", false, false, false, 0xA3}, BrowserCase{"ü", false, false, false, 0x81},
+        BrowserCase{"É", false, false, true, 0x90}, BrowserCase{"¿", false, false, true, 0xA8},
         BrowserCase{"¡", false, false, false, 0xAD},
         // Keys that give nothing: modifiers, a dead accent, characters code
         // page 437 lacks or draws only as pictures of control codes.
@@ -82,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserCase{"Dead", false, false, false, kNoKey},
         BrowserCase{"Unidentified", false, false, false, kNoKey},
         BrowserCase{"€", false, false, false, kNoKey},
-        BrowserCase{"☺", false, false, false, kNoKey},
-        BrowserCase{"", false, false, false, kNoKey},
+        BrowserCase{"☺", false, false, false, kNoKey}, BrowserCase{"", false, false, false, kNoKey},
         BrowserCase{"\xC3", false, false, false, kNoKey}));
 
 // A character typed in the page gives the code the terminal gives for it.

@@ -62,8 +62,9 @@ TEST(BrowserPace, AToneStartsOnATickAndLastsAtLeastOne) {
     double start;
     double end;
   };
-  for (const Case& c : {Case{0, 1, kTick, 2 * kTick}, Case{0, 0, kTick, 2 * kTick},
-                        Case{10, 2.5, kTick, 3.5 * kTick}, Case{kTick + 1, 1, 2 * kTick, 3 * kTick}}) {
+  for (const Case& c :
+       {Case{0, 1, kTick, 2 * kTick}, Case{0, 0, kTick, 2 * kTick},
+        Case{10, 2.5, kTick, 3.5 * kTick}, Case{kTick + 1, 1, 2 * kTick, 3 * kTick}}) {
     BrowserPace pace(0);
     const BrowserPace::ToneSpan span = pace.Tone(c.now, c.ticks);
     EXPECT_DOUBLE_EQ(span.start_ms, c.start) << c.now << " " << c.ticks;

@@ -59,22 +59,38 @@ namespace fake_detail {
 // The VT100 graphic characters that the writer may send in the alternate set.
 inline char32_t Graphic(char c) {
   switch (c) {
-    case 'q': return U'─';
-    case 'x': return U'│';
-    case 'l': return U'┌';
-    case 'k': return U'┐';
-    case 'm': return U'└';
-    case 'j': return U'┘';
-    case 't': return U'├';
-    case 'u': return U'┤';
-    case 'w': return U'┬';
-    case 'v': return U'┴';
-    case 'n': return U'┼';
-    case 'a': return U'▒';
-    case 'o': return U'⎺';
-    case 's': return U'⎽';
-    case '0': return U'█';
-    default: return static_cast<unsigned char>(c);
+    case 'q':
+      return U'─';
+    case 'x':
+      return U'│';
+    case 'l':
+      return U'┌';
+    case 'k':
+      return U'┐';
+    case 'm':
+      return U'└';
+    case 'j':
+      return U'┘';
+    case 't':
+      return U'├';
+    case 'u':
+      return U'┤';
+    case 'w':
+      return U'┬';
+    case 'v':
+      return U'┴';
+    case 'n':
+      return U'┼';
+    case 'a':
+      return U'▒';
+    case 'o':
+      return U'⎺';
+    case 's':
+      return U'⎽';
+    case '0':
+      return U'█';
+    default:
+      return static_cast<unsigned char>(c);
   }
 }
 

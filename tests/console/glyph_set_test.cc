@@ -11,12 +11,13 @@ int Latin1(char32_t cp) { return cp <= 0xFF ? static_cast<int>(cp) : -1; }
 int Ascii(char32_t) { return -1; }
 
 constexpr std::string_view kXtermAcsc = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-constexpr std::string_view kLinuxAcsc = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+constexpr std::string_view kLinuxAcsc =
+    "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 
 struct GlyphCase {
   const char* name;
   uint8_t byte;
-  bool latin1;           // the locale: ISO-8859-1, else ASCII
+  bool latin1;  // the locale: ISO-8859-1, else ASCII
   std::string_view acsc;
   std::string bytes;
   bool alternate;

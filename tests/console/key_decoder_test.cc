@@ -37,7 +37,10 @@ std::string Repeat(std::string_view piece, int times) {
 }
 
 // 200 characters as a paste puts them in one read, "ñ" among them.
-const std::string kPaste = Repeat("abc\xc3\xb1" "DE", 40);
+const std::string kPaste = Repeat(
+    "abc\xc3\xb1"
+    "DE",
+    40);
 std::vector<int> PasteKeys() {
   std::vector<int> keys;
   for (int i = 0; i < 40; ++i) keys.insert(keys.end(), {'a', 'b', 'c', 0xA4, 'D', 'E'});
@@ -49,13 +52,15 @@ const std::string kLongSequence = "\x1b[" + Repeat("1;", 40) + "~z";
 const DecodeCase kCases[] = {
     // Characters.
     {"PrintableAscii", {"aZ !~"}, {'a', 'Z', ' ', '!', '~'}},
-    {"SpanishLettersBecomeCodePage437", {"ñÑáéíóúü¿¡"},
+    {"SpanishLettersBecomeCodePage437",
+     {"ñÑáéíóúü¿¡"},
      {0xA4, 0xA5, 0xA0, 0x82, 0xA1, 0xA2, 0xA3, 0x81, 0xA8, 0xAD}},
     {"BoxAndShadeCharactersTyped", {"░█═╬"}, {0xB0, 0xDB, 0xCD, 0xCE}},
     {"CharactersWithoutCodePage437AreIgnored", {"a€中b"}, {'a', 'b'}},
     {"ControlPicturesAreNotTypable", {"☺←⌂"}, {}},
     {"C1ControlsIgnored", {"\u0085\u009b"}, {}},
-    {"ControlKeysKeepTheirCodes", {"\x01\x03\x13\x1a\x1c\x1f"},
+    {"ControlKeysKeepTheirCodes",
+     {"\x01\x03\x13\x1a\x1c\x1f"},
      {kCtrlA, kCtrlC, kCtrlS, kCtrlZ, 0x1C, 0x1F}},
     {"NulGivesNoKey", {"\0"sv}, {}},
     {"CarriageReturnAndLineFeedAreEnter", {"\r\n"}, {kEnter, kEnter}},
@@ -86,7 +91,11 @@ const DecodeCase kCases[] = {
     {"EscInOneReadLetterInTheNext", {"\x1b", "x"}, {kEsc, 'x'}},
     {"AltLetterGivesNothing", {"\x1bs"}, {}},
     {"AltLetterThenLetter", {"\x1bsS"}, {'S'}},
-    {"AltCapitalGivesNothing", {"\x1bS", "\x1b" "A"}, {}},
+    {"AltCapitalGivesNothing",
+     {"\x1bS",
+      "\x1b"
+      "A"},
+     {}},
     {"AltEnyeGivesNothingWholly", {"\x1b\xc3\xb1x"}, {'x'}},
     {"AltEnterAndAltBackspaceGiveNothing", {"\x1b\r\x1b\x7f"}, {}},
     {"AltBracketThenPauseGivesNothing", {"\x1b[", "a"}, {'a'}},
@@ -124,7 +133,9 @@ TEST(KeyDecoder, CharacterAcrossTwoReadsWithoutAPause) {
 
 TEST(KeyDecoder, Latin1TerminalGivesItsLetters) {
   KeyDecoder decoder(InputCharset::Latin1());
-  EXPECT_EQ(DecodeBytes(decoder, "\xf1\xd1\xe1\xfc\xbf\xa1" "a\x1b\xf1"),
+  EXPECT_EQ(DecodeBytes(decoder,
+                        "\xf1\xd1\xe1\xfc\xbf\xa1"
+                        "a\x1b\xf1"),
             (std::vector<int>{0xA4, 0xA5, 0xA0, 0x81, 0xA8, 0xAD, 'a'}));
 }
 
@@ -148,19 +159,32 @@ TEST_P(KeySequenceTable, GivesItsKeyAlone) {
 }
 
 const SequenceCase kSequences[] = {
-    {"Vt220Home", "\x1b[1~", kHome},         {"Vt220End", "\x1b[4~", kEnd},
-    {"RxvtHome", "\x1b[7~", kHome},          {"RxvtEnd", "\x1b[8~", kEnd},
-    {"Insert", "\x1b[2~", kIns},             {"Delete", "\x1b[3~", kDel},
-    {"PageUp", "\x1b[5~", kPgUp},            {"PageDown", "\x1b[6~", kPgDn},
-    {"CtrlPageUp", "\x1b[5;5~", kCtrlPgUp},  {"CtrlPageDown", "\x1b[6;5~", kCtrlPgDn},
-    {"CtrlHome", "\x1b[1;5H", kCtrlHome},    {"CtrlEnd", "\x1b[1;5F", kCtrlEnd},
-    {"CtrlLeft", "\x1b[1;5D", kCtrlLeft},    {"CtrlRight", "\x1b[1;5C", kCtrlRight},
-    {"CsiUp", "\x1b[A", kUp},                {"CsiHome", "\x1b[H", kHome},
-    {"Ss3Home", "\x1bOH", kHome},            {"Ss3End", "\x1bOF", kEnd},
-    {"Ss3Down", "\x1bOB", kDown},            {"Ss3F1", "\x1bOP", kF1},
-    {"Ss3F4", "\x1bOS", kF4},                {"Ss3KeypadEnter", "\x1bOM", kEnter},
-    {"Vt220F1", "\x1b[11~", kF1},            {"Vt220F5", "\x1b[15~", kF5},
-    {"Vt220F6", "\x1b[17~", kF6},            {"Vt220F12", "\x1b[24~", kF12},
+    {"Vt220Home", "\x1b[1~", kHome},
+    {"Vt220End", "\x1b[4~", kEnd},
+    {"RxvtHome", "\x1b[7~", kHome},
+    {"RxvtEnd", "\x1b[8~", kEnd},
+    {"Insert", "\x1b[2~", kIns},
+    {"Delete", "\x1b[3~", kDel},
+    {"PageUp", "\x1b[5~", kPgUp},
+    {"PageDown", "\x1b[6~", kPgDn},
+    {"CtrlPageUp", "\x1b[5;5~", kCtrlPgUp},
+    {"CtrlPageDown", "\x1b[6;5~", kCtrlPgDn},
+    {"CtrlHome", "\x1b[1;5H", kCtrlHome},
+    {"CtrlEnd", "\x1b[1;5F", kCtrlEnd},
+    {"CtrlLeft", "\x1b[1;5D", kCtrlLeft},
+    {"CtrlRight", "\x1b[1;5C", kCtrlRight},
+    {"CsiUp", "\x1b[A", kUp},
+    {"CsiHome", "\x1b[H", kHome},
+    {"Ss3Home", "\x1bOH", kHome},
+    {"Ss3End", "\x1bOF", kEnd},
+    {"Ss3Down", "\x1bOB", kDown},
+    {"Ss3F1", "\x1bOP", kF1},
+    {"Ss3F4", "\x1bOS", kF4},
+    {"Ss3KeypadEnter", "\x1bOM", kEnter},
+    {"Vt220F1", "\x1b[11~", kF1},
+    {"Vt220F5", "\x1b[15~", kF5},
+    {"Vt220F6", "\x1b[17~", kF6},
+    {"Vt220F12", "\x1b[24~", kF12},
     {"BackTab", "\x1b[Z", kShiftTab},
     {"ShiftUpGivesNothing", "\x1b[1;2A", kNoKey},
     {"AltPageDownGivesNothing", "\x1b[6;3~", kNoKey},
@@ -186,9 +210,9 @@ TEST(KeyDecoder, CapabilityNamesCoverTheModifiedKeys) {
   for (const auto& [name, key] : KeyCapabilityNames()) {
     if (key >= kCtrlPgUp && key <= kCtrlRight) names.emplace_back(name, key);
   }
-  std::vector<std::pair<std::string, int>> expected = {
-      {"kPRV5", kCtrlPgUp}, {"kNXT5", kCtrlPgDn}, {"kHOM5", kCtrlHome},
-      {"kEND5", kCtrlEnd},  {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight}};
+  std::vector<std::pair<std::string, int>> expected = {{"kPRV5", kCtrlPgUp}, {"kNXT5", kCtrlPgDn},
+                                                       {"kHOM5", kCtrlHome}, {"kEND5", kCtrlEnd},
+                                                       {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight}};
   EXPECT_EQ(names, expected);
 }
 
@@ -215,10 +239,21 @@ TEST(KeyDecoder, PendingOnlyInsideASequence) {
 
 TEST(KeyName, NamesEveryKind) {
   const std::pair<int, std::string> cases[] = {
-      {kCtrlPgDn, "CtrlPgDn"}, {kF1, "F1"},       {kF12, "F12"},     {kEnter, "Enter"},
-      {kEsc, "Esc"},           {kCtrlA, "CtrlA"}, {kCtrlZ, "CtrlZ"}, {0x1C, "Ctrl\\"},
-      {'a', "'a' 97"},         {' ', "Char 32"},  {0xA4, "Char 164"}, {kShiftTab, "ShiftTab"},
-      {0, "?0"},               {-3, "?-3"},       {kF12 + 1, "?" + std::to_string(kF12 + 1)},
+      {kCtrlPgDn, "CtrlPgDn"},
+      {kF1, "F1"},
+      {kF12, "F12"},
+      {kEnter, "Enter"},
+      {kEsc, "Esc"},
+      {kCtrlA, "CtrlA"},
+      {kCtrlZ, "CtrlZ"},
+      {0x1C, "Ctrl\\"},
+      {'a', "'a' 97"},
+      {' ', "Char 32"},
+      {0xA4, "Char 164"},
+      {kShiftTab, "ShiftTab"},
+      {0, "?0"},
+      {-3, "?-3"},
+      {kF12 + 1, "?" + std::to_string(kF12 + 1)},
   };
   for (const auto& [key, name] : cases) EXPECT_EQ(KeyName(key), name) << key;
 }

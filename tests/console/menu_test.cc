@@ -40,19 +40,19 @@ TEST_F(MenuTest, KeysChooseAndMove) {
     bool wrap;
     int result;
   } cases[] = {
-      {{kEnter}, 0, true, 1},             // no value yet: the first entry
-      {{kEnter}, 3, true, 3},             // starts on the result variable
-      {{kEnter}, 9, true, 4},             // beyond the last: the last
-      {{kLeft, kEnter}, 1, true, 4},      // wraps back from the first
-      {{kRight, kEnter}, 4, true, 1},     // and forward from the last
-      {{kUp, kEnter}, 1, false, 1},       // without wrap it stops
+      {{kEnter}, 0, true, 1},          // no value yet: the first entry
+      {{kEnter}, 3, true, 3},          // starts on the result variable
+      {{kEnter}, 9, true, 4},          // beyond the last: the last
+      {{kLeft, kEnter}, 1, true, 4},   // wraps back from the first
+      {{kRight, kEnter}, 4, true, 1},  // and forward from the last
+      {{kUp, kEnter}, 1, false, 1},    // without wrap it stops
       {{kDown, kDown, kPgDn}, 1, true, 3},
       {{kEnd, kPgUp}, 2, true, 4},
       {{kHome, kEnter}, 4, true, 1},
       {{kEsc}, 2, true, 0},
-      {{'r'}, 1, true, 2},                // a letter in either case, at once
+      {{'r'}, 1, true, 2},  // a letter in either case, at once
       {{'R'}, 1, true, 2},
-      {{'B'}, 1, true, 3},                // the first prompt beginning with it
+      {{'B'}, 1, true, 3},                    // the first prompt beginning with it
       {{'x', 'q', kF1, kEnter}, 2, true, 2},  // other keys do nothing
   };
   for (const auto& c : cases) {
@@ -113,20 +113,20 @@ TEST_F(EntryTest, EditingKeys) {
   } cases[] = {
       {"     ", {'a', 'b', kEnter}, true, "ab   "},
       {"     ", {'a', 'b', 'c', 'd', 'e'}, true, "abcde"},  // typing into the last position
-      {"xyz  ", {'a', kEsc}, false, "xyz  "},            // Esc leaves it unchanged
+      {"xyz  ", {'a', kEsc}, false, "xyz  "},               // Esc leaves it unchanged
       {"xyz  ", {kPgUp}, true, "xyz  "},
       {"xyz  ", {kPgDn}, true, "xyz  "},
-      {"abcd ", {kRight, 'X', kEnter}, true, "aXcd "},   // overwrite
+      {"abcd ", {kRight, 'X', kEnter}, true, "aXcd "},        // overwrite
       {"abcd ", {kRight, kIns, 'X', kEnter}, true, "aXbcd"},  // insert
-      {"abcd ", {kEnd, 'X'}, true, "abcdX"},  // ends in the last position
+      {"abcd ", {kEnd, 'X'}, true, "abcdX"},                  // ends in the last position
       {"abcd ", {kEnd, kHome, 'X', kEnter}, true, "Xbcd "},
       {"abcd ", {kRight, kRight, kBackspace, kEnter}, true, "acd  "},
       {"abcd ", {kBackspace, kEnter}, true, "abcd "},  // nothing left of column 0
       {"abcd ", {kRight, kDel, kEnter}, true, "acd  "},
       {"abcd ", {kRight, kLeft, kLeft, 'Z', kEnter}, true, "Zbcd "},
-      {"abcd ", {kUp, kDown, 'Z', kEnter}, true, "Zbcd "},  // Up and Down stay
+      {"abcd ", {kUp, kDown, 'Z', kEnter}, true, "Zbcd "},   // Up and Down stay
       {"ab   ", {kCtrlA, kF2, 'Z', kEnter}, true, "Zb   "},  // non-characters ignored
-      {"     ", {0xA4, kEnter}, true, "\xA4    "},          // ñ is a character
+      {"     ", {0xA4, kEnter}, true, "\xA4    "},           // ñ is a character
   };
   for (const auto& c : cases) {
     std::string var = c.initial;

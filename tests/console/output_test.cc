@@ -25,9 +25,9 @@ TEST(Cp437, KnownGlyphs) {
     uint8_t byte;
     const char* utf8;
   } cases[] = {
-      {0x01, "☺"}, {0x18, "↑"}, {0x19, "↓"}, {0x1B, "←"}, {0x7F, "⌂"}, {'A', "A"},
-      {0xA4, "ñ"}, {0xA5, "Ñ"}, {0xB0, "░"}, {0xB2, "▓"}, {0xC4, "─"}, {0xC9, "╔"},
-      {0xDB, "█"}, {0xDF, "▀"}, {0x00, " "},
+      {0x01, "☺"}, {0x18, "↑"}, {0x19, "↓"}, {0x1B, "←"}, {0x7F, "⌂"},
+      {'A', "A"},  {0xA4, "ñ"}, {0xA5, "Ñ"}, {0xB0, "░"}, {0xB2, "▓"},
+      {0xC4, "─"}, {0xC9, "╔"}, {0xDB, "█"}, {0xDF, "▀"}, {0x00, " "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Cp437ToUtf8(c.byte), c.utf8) << int(c.byte);

@@ -26,8 +26,8 @@ ScreenWriter Writer(int lines, int cols) {
 // What the terminal must show for a cell of the picture.
 FakeCell Expected(const Cell& cell) {
   const TextStyle style = StyleOf(cell.attr, k256);
-  return FakeCell{Cp437ToUnicode(cell.ch), style.fg, style.bg, style.bold, style.blink,
-                  style.reverse, style.underline};
+  return FakeCell{Cp437ToUnicode(cell.ch), style.fg,       style.bg, style.bold, style.blink,
+                  style.reverse,           style.underline};
 }
 
 // Whether two cells look alike: a blank's foreground colour does not show
@@ -49,9 +49,9 @@ void ExpectShows(const FakeTerminal& term, const ScreenWriter& writer, const Cel
       const FakeCell want =
           inside ? Expected(cells.at(pr, pc)) : FakeCell{U' ', border_bg, border_bg};
       ASSERT_TRUE(LookAlike(term.at(r, c), want))
-          << "terminal cell (" << r << "," << c << "): " << static_cast<int>(term.at(r, c).ch) << " "
-          << term.at(r, c).fg << "/" << term.at(r, c).bg << ", expected " << static_cast<int>(want.ch)
-          << " " << want.fg << "/" << want.bg;
+          << "terminal cell (" << r << "," << c << "): " << static_cast<int>(term.at(r, c).ch)
+          << " " << term.at(r, c).fg << "/" << term.at(r, c).bg << ", expected "
+          << static_cast<int>(want.ch) << " " << want.fg << "/" << want.bg;
     }
   }
   EXPECT_TRUE(term.unknown().empty()) << term.unknown().front();
@@ -61,7 +61,8 @@ void ExpectShows(const FakeTerminal& term, const ScreenWriter& writer, const Cel
 void Scribble(CellBuffer* cells, std::mt19937* rng, int count) {
   std::uniform_int_distribution<int> row(0, kRows - 1), col(0, kCols - 1), byte(0, 255);
   for (int i = 0; i < count; ++i) {
-    cells->at(row(*rng), col(*rng)) = Cell{static_cast<uint8_t>(byte(*rng)), static_cast<uint8_t>(byte(*rng))};
+    cells->at(row(*rng), col(*rng)) =
+        Cell{static_cast<uint8_t>(byte(*rng)), static_cast<uint8_t>(byte(*rng))};
   }
 }
 
@@ -104,7 +105,8 @@ TEST_P(ScreenWriterSizes, FramesBringTheTerminalToThePicture) {
 
 size_t Count(std::string_view text, std::string_view piece) {
   size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) ++n;
+  for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1))
+    ++n;
   return n;
 }
 

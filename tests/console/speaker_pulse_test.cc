@@ -5,9 +5,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +37,9 @@ std::string StderrOf(Body body) {
 }
 
 TEST(PulseStream, MissingLibraryGivesNoStreamSilently) {
-  for (const char* name : {"libvoca-no-such-sound-library.so.0", "/nonexistent/libpulse-simple.so.0",
-                           "libc.so.6" /* there, but not the sound library */}) {
+  for (const char* name :
+       {"libvoca-no-such-sound-library.so.0", "/nonexistent/libpulse-simple.so.0",
+        "libc.so.6" /* there, but not the sound library */}) {
     std::unique_ptr<PulseStream> stream;
     EXPECT_EQ(StderrOf([&] { stream = PulseStream::Connect(48000, name); }), "") << name;
     EXPECT_EQ(stream, nullptr) << name;

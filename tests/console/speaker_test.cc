@@ -3,9 +3,8 @@
 #include "console/speaker.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -77,10 +76,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -109,7 +114,7 @@ TEST(OpenSpeaker, WithoutAServerRingsTheTerminalAndKeepsStderrClean) {
       {"xterm-256color", nullptr, 440, "\a"},
       {"linux", nullptr, 440, "\x1b[10;440]\x1b[11;55]\a\x1b[10]\x1b[11]"},
       {"linux", "/tmp/tmux-0/default,1,0", 530, "\a"},  // the escapes would not reach the console
-      {"linux", nullptr, 19, ""},                        // below 20 Hz: silence
+      {"linux", nullptr, 19, ""},                       // below 20 Hz: silence
   };
   for (const auto& c : cases) {
     ScopedEnv term("TERM", c.term);

@@ -14,10 +14,12 @@ namespace {
 
 // The 13 mark positions by the label beside them.
 const std::map<std::string, std::pair<int, int>> kMarkAt = {
-    {"D.O.S.", {3, 47}},   {"Comando interno", {3, 56}}, {"Comando externo", {4, 56}},
-    {"Aplicacion", {6, 47}}, {"Lenguajes", {8, 47}},     {"Basic", {8, 59}},
-    {"Cobol", {9, 59}},    {"C", {10, 59}},             {"Dbase", {11, 59}},
-    {"Pascal", {12, 59}},  {"Informatica", {14, 47}},   {"Hardware", {14, 61}},
+    {"D.O.S.", {3, 47}},          {"Comando interno", {3, 56}},
+    {"Comando externo", {4, 56}}, {"Aplicacion", {6, 47}},
+    {"Lenguajes", {8, 47}},       {"Basic", {8, 59}},
+    {"Cobol", {9, 59}},           {"C", {10, 59}},
+    {"Dbase", {11, 59}},          {"Pascal", {12, 59}},
+    {"Informatica", {14, 47}},    {"Hardware", {14, 61}},
     {"Software", {15, 61}},
 };
 
@@ -92,8 +94,14 @@ TEST_F(CardTest, MarksAndKindLabels) {
   };
   // Each case is drawn over the previous one: every mark position and the
   // kind label's place are rewritten on every card.
-  DrawCard(con, Term("EVERYTHING", {{"DOS", "2"}, {"SIG", "4"}, {"INFO", "1"}, {"LENG", "1"},
-                                    {"LB", "1"}, {"LCO", "1"}, {"LC", "1"}, {"LD", "1"},
+  DrawCard(con, Term("EVERYTHING", {{"DOS", "2"},
+                                    {"SIG", "4"},
+                                    {"INFO", "1"},
+                                    {"LENG", "1"},
+                                    {"LB", "1"},
+                                    {"LCO", "1"},
+                                    {"LC", "1"},
+                                    {"LD", "1"},
                                     {"LP", "1"}}));
   for (const auto& c : cases) {
     DrawCard(con, Term("TERM", c.codes));
@@ -110,8 +118,10 @@ TEST_F(CardTest, LetterAndCode) {
     std::string code;
   } cases[] = {
       {"ATTRIB", "A", "        65"},
-      {"\xA5" "ANDU", "\xA5", "       165"},  // Ñ is 165, never negative
-      {"", " ", "        32"},                // the phantom record: blanks
+      {"\xA5"
+       "ANDU",
+       "\xA5", "       165"},   // Ñ is 165, never negative
+      {"", " ", "        32"},  // the phantom record: blanks
   };
   for (const auto& c : cases) {
     DrawCard(con, Term(c.name));

@@ -102,10 +102,24 @@ constexpr char kPhantom[] = R"(
                                                                                 
 )";
 
-const FixtureTerm kAttrib = {"ATTRIB", "PRG que muestra o cambia los atributos",
-                             "de un archivo: * +R -R +A -A +S +H", "3", "", "1"};
-const FixtureTerm kIf = {"IF", "Sentencia condicional \\ Comando de", "archivos por lotes",
-                         "2", "3", "1", "1", "1", "1", "1", "1", "1"};
+const FixtureTerm kAttrib = {"ATTRIB",
+                             "PRG que muestra o cambia los atributos",
+                             "de un archivo: * +R -R +A -A +S +H",
+                             "3",
+                             "",
+                             "1"};
+const FixtureTerm kIf = {"IF",
+                         "Sentencia condicional \\ Comando de",
+                         "archivos por lotes",
+                         "2",
+                         "3",
+                         "1",
+                         "1",
+                         "1",
+                         "1",
+                         "1",
+                         "1",
+                         "1"};
 
 struct GoldenCase {
   const char* what;

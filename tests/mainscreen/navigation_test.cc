@@ -20,11 +20,15 @@ const std::vector<FixtureTerm> kTerms = {
     {"DIR", "Muestra los archivos", "", "2", "", "1"},
     {"ATTRIB", "Atributos", "", "3", "", "1"},
     {"COPY", "Copia archivos", "", "2", "", "1"},
-    {"\xA5" "ANDU", "Ave", "", "", "", ""},
+    {"\xA5"
+     "ANDU",
+     "Ave", "", "", "", ""},
     {"CD", "Cambia de directorio", "", "2", "", "1"},
     {"copia", "Guardado en minusculas", "", "", "", ""},
     {"BIT", "Digito binario", "", "", "", "0"},
-    {"\xA4" "ANDU", "Con enie minuscula", "", "", "", ""},
+    {"\xA4"
+     "ANDU",
+     "Con enie minuscula", "", "", "", ""},
     {"ZOO", "Ultimo en mayusculas", "", "", "", ""},
 };
 
@@ -67,7 +71,9 @@ TEST_F(MainScreenTest, BrowsingAndSearch) {
       {"back on the first", {'R'}, "ATTRIB"},
       {"second back does nothing", {'R', 'R', 'A'}, "BIT"},
       {"forward and back", {'a', 'a', 'r'}, "BIT"},
-      {"forward on the last", Join({Search("\xA5"), {'A', 'A'}}), "\xA5" "ANDU"},
+      {"forward on the last", Join({Search("\xA5"), {'A', 'A'}}),
+       "\xA5"
+       "ANDU"},
       {"search upper case", Search("DI"), "DIR"},
       {"search lower case", Search("co"), "COPY"},
       {"search with blanks", Search("  cd  "), "CD"},
@@ -75,11 +81,17 @@ TEST_F(MainScreenTest, BrowsingAndSearch) {
       {"lower-case term is never matched", Search("copia"), "COPY"},
       {"past the last term", Search("\xA5Z"), ""},
       {"forward on the phantom", Join({Search("\xA5Z"), {'A'}}), ""},
-      {"back from the phantom", Join({Search("\xA5Z"), {'R'}}), "\xA5" "ANDU"},
+      {"back from the phantom", Join({Search("\xA5Z"), {'R'}}),
+       "\xA5"
+       "ANDU"},
       {"empty search", Join({{'A', 'A'}, Search("")}), "ATTRIB"},
       {"Esc in the field", Join({{'A', 'A'}, Search("DIR", kEsc)}), "ATTRIB"},
       {"fifteenth character ends the field", Join({Search("COPYAAAAAAAAAAA", 0), {'A'}}), "ZOO"},
-      {"accented lower case stays", Search("\xA4" "andu"), "\xA4" "ANDU"},
+      {"accented lower case stays",
+       Search("\xA4"
+              "andu"),
+       "\xA4"
+       "ANDU"},
       {"Esc in the menu", {'A', kEsc}, "BIT"},
       {"unknown letter", {'A', 'q', 'A'}, "CD"},
   };

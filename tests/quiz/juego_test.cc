@@ -1,5 +1,7 @@
 // The quiz played on the headless console: its screens, outcomes, tones,
 // counters, the pick by the time waited and the end.
+#include "quiz/juego.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 
 #include "console/cp437.h"
 #include "drawing/banner.h"
-#include "quiz/juego.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
 
@@ -124,13 +125,17 @@ const std::vector<RecordedTone> kWrongTones = {{330, 1}, {200, 1}};
 const std::vector<RecordedTone> kEmptyTones = {{330, 1}};
 
 const Question kGame[] = {
-    {1, "dir\r", "Correcto la palabra es: DIR", kRightTones, "Es un Termino, que comienza con:D", "  1"},
-    {1, " dir\r", "Incorrecto la palabra es: DIR", kWrongTones, "Es un Termino, que comienza con:D", "  1"},
+    {1, "dir\r", "Correcto la palabra es: DIR", kRightTones, "Es un Termino, que comienza con:D",
+     "  1"},
+    {1, " dir\r", "Incorrecto la palabra es: DIR", kWrongTones, "Es un Termino, que comienza con:D",
+     "  1"},
     {2, "\x1b", "La Palabra es: CPU", kEmptyTones, "Es una Sigla, que comienza con:C", "  1"},
-    {3, "kb\r", "Correcto la palabra es: KB", kRightTones, "Es una Abreviatura, que comienza con:K", "  2"},
+    {3, "kb\r", "Correcto la palabra es: KB", kRightTones, "Es una Abreviatura, que comienza con:K",
+     "  2"},
     {4, "$g\r", "Correcto la palabra es: $G", kRightTones, "Es una Meta-Sarta del PROMPT", "  3"},
     {5, "*\r", "Correcto la palabra es: *", kRightTones, "Es una Simbolo", "  4"},
-    {6, "Enter\r", "Correcto la palabra es: ENTER", kRightTones, "Es una Tecla, que comienza con:E", "  5"},
+    {6, "Enter\r", "Correcto la palabra es: ENTER", kRightTones, "Es una Tecla, que comienza con:E",
+     "  5"},
     {7, "xyz\r", "Correcto la palabra es: XYZ", kRightTones, "", "  6"},
     // Fifteen characters end the entry without Enter; the record is deleted.
     {8, "microprocesador", "Correcto la palabra es: MICROPROCESADOR", kRightTones,
@@ -206,7 +211,8 @@ TEST_F(JuegoTest, FixedPartBeforeTheFirstPick) {
   want[6] = side + Blanks(26) + logo2 + Blanks(2) + "\u2502";
   want[7] = "\u2514" + Repeat("\u2500", 43) + "\u2518\u2514" + Repeat("\u2500", 33) + "\u2518";
   want[23] = Padded(" ... ... Da una tecla", 80);
-  for (int row = 0; row < 25; ++row) EXPECT_EQ(h.con.cells().RowText(row), want[row]) << "row " << row;
+  for (int row = 0; row < 25; ++row)
+    EXPECT_EQ(h.con.cells().RowText(row), want[row]) << "row " << row;
 
   EXPECT_EQ(h.con.cells().at(5, 72).attr, 0x0F);  // logo bright
   EXPECT_EQ(h.con.cells().at(1, 3).attr, 0x07);
@@ -275,7 +281,8 @@ TEST_F(JuegoTest, KeyAlreadyWaitingAsksTheFirstRecord) {
   }
   h.backend.PushKey(kStop);
   JUEGO(h.s);
-  EXPECT_EQ(std::vector<uint32_t>(records.begin() + 1, records.end()), std::vector<uint32_t>(10, 1));
+  EXPECT_EQ(std::vector<uint32_t>(records.begin() + 1, records.end()),
+            std::vector<uint32_t>(10, 1));
 }
 
 TEST_F(JuegoTest, OneRecordIsAskedTenTimes) {
@@ -286,7 +293,8 @@ TEST_F(JuegoTest, OneRecordIsAskedTenTimes) {
   }
   h.backend.PushKey(kStop);
   JUEGO(h.s);
-  EXPECT_EQ(std::vector<uint32_t>(records.begin() + 1, records.end()), std::vector<uint32_t>(10, 1));
+  EXPECT_EQ(std::vector<uint32_t>(records.begin() + 1, records.end()),
+            std::vector<uint32_t>(10, 1));
   EXPECT_EQ(Text(h.con.cells(), 4, 58, 3), " 10");
 }
 

@@ -1,11 +1,11 @@
 // The quiz's rules: where the pick count stops, the kind hint, the verdict.
+#include "quiz/rules.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include "quiz/rules.h"
 
 namespace voca {
 namespace {
@@ -21,20 +21,22 @@ TEST(PickCount, StopsWhereOnePollPerMicrosecondWouldHave) {
     uint32_t lastrec;
     uint32_t want;
   } cases[] = {
-      {nanoseconds(0), 8, 1},          // a key already waiting
-      {nanoseconds(999), 8, 1},        // within the first poll
+      {nanoseconds(0), 8, 1},    // a key already waiting
+      {nanoseconds(999), 8, 1},  // within the first poll
       {microseconds(1), 8, 2},
       {microseconds(7) + nanoseconds(999), 8, 8},
-      {microseconds(8), 8, 1},         // the next pass
+      {microseconds(8), 8, 1},  // the next pass
       {microseconds(8 * 1000 + 3), 8, 4},
-      {nanoseconds(-5), 8, 1},         // a clock that went back counts as no wait
+      {nanoseconds(-5), 8, 1},  // a clock that went back counts as no wait
       {hours(5), 1, 1},
       {milliseconds(1000), 1'000'000, 1},
       {milliseconds(1500), 1'000'000, 500'001},
-      {hours(24 * 365), 1'000'003, 1 + static_cast<uint32_t>((24ull * 365 * 3600 * 1'000'000) % 1'000'003)},
+      {hours(24 * 365), 1'000'003,
+       1 + static_cast<uint32_t>((24ull * 365 * 3600 * 1'000'000) % 1'000'003)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PickCount(c.waited, c.lastrec), c.want) << c.waited.count() << " ns over " << c.lastrec;
+    EXPECT_EQ(PickCount(c.waited, c.lastrec), c.want)
+        << c.waited.count() << " ns over " << c.lastrec;
   }
 }
 
@@ -67,7 +69,10 @@ TEST(KindHint, FirstCharacterOfSigChoosesTheText) {
       {"A", "XYZ   ", ""},
       {"21", "CPU   ", "Es una Sigla, que comienza con:C"},  // only the first character counts
       {" ", " DIR  ", "Es un Termino, que comienza con: "},  // the letter as stored, untrimmed
-      {"1", "\xA5" "ANDU ", "Es una Abreviatura, que comienza con:\xA5"},
+      {"1",
+       "\xA5"
+       "ANDU ",
+       "Es una Abreviatura, que comienza con:\xA5"},
   };
   for (const auto& c : cases) EXPECT_EQ(KindHint(c.sig, c.name), c.want) << "SIG " << c.sig;
 }

@@ -2,9 +2,8 @@
 // the "disk full" report after a key, the old file as it was and nothing
 // half-written left behind.  The disk fills up in two ways: a file-size limit
 // (writes fail with EFBIG) and a small tmpfs (ENOSPC).
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,8 +69,7 @@ bool FillDisk(size_t spare) {
   const std::string block(4096, 'f');
   off_t size = 0;
   for (ssize_t put; (put = write(fd.get(), block.data(), block.size())) > 0;) size += put;
-  return errno == ENOSPC &&
-         ftruncate(fd.get(), size > off_t(spare) ? size - off_t(spare) : 0) == 0;
+  return errno == ENOSPC && ftruncate(fd.get(), size > off_t(spare) ? size - off_t(spare) : 0) == 0;
 }
 
 enum class Fault { kFileSizeLimit, kFullTmpfs };
@@ -79,13 +77,13 @@ enum class Fault { kFileSizeLimit, kFullTmpfs };
 // One operation that writes while the disk is full.
 struct Operation {
   const char* name;
-  std::function<void()> prepare;      // writes the files it needs
-  const char* kept;                   // the file that must stay as it was
-  size_t limit;                       // bytes a file may reach under the limit
-  size_t spare;                       // bytes left free on the small tmpfs
+  std::function<void()> prepare;              // writes the files it needs
+  const char* kept;                           // the file that must stay as it was
+  size_t limit;                               // bytes a file may reach under the limit
+  size_t spare;                               // bytes left free on the small tmpfs
   std::function<void(HeadlessSession&)> run;  // runs it up to the report
   const char* report;
-  const char* entries;                // the folder afterwards
+  const char* entries;  // the folder afterwards
 };
 
 // In the child: sets up the fault, runs the operation and describes what
@@ -131,9 +129,8 @@ const std::string kBigZ0 = [] {
 }();
 
 const Operation kOperations[] = {
-    {"the \"!\" rebuild",
-     [] { testing::WriteTermFiles(".", Terms(3000)); },
-     "XAN_TER.NTX", 1024, 32 << 10,
+    {"the \"!\" rebuild", [] { testing::WriteTermFiles(".", Terms(3000)); }, "XAN_TER.NTX", 1024,
+     32 << 10,
      [](HeadlessSession& h) {
        h.backend.PushKey('!');
        h.backend.before_key = [&h, record = h.backend.before_key](int key) {

@@ -34,9 +34,9 @@ using testing::TracedRun;
 // finish when `kill_at` is 0.
 TracedRun RunBuild(long kill_at) {
   Table table;
-  return testing::RunKilledAtFileCall([&] { return table.Use("VOCA").ok() ? 0 : 10; },
-                                      [&] { return table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12; },
-                                      kill_at);
+  return testing::RunKilledAtFileCall(
+      [&] { return table.Use("VOCA").ok() ? 0 : 10; },
+      [&] { return table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12; }, kill_at);
 }
 
 std::set<std::string> FolderEntries() {

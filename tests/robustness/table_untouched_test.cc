@@ -2,7 +2,6 @@
 // and every command of the main menu leaves VOCA.DBF as it was, bytes, inode
 // and times, and writes nothing but the index and SPK.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -62,10 +61,10 @@ TEST(TableUntouched, RebuildAndEveryMenuCommandLeaveTheTermTableAsItWas) {
   const std::map<std::string, FileState> before = FolderState();
 
   HeadlessSession h;
-  std::vector<int> keys = {'A', 'R', 'B', 'b', 'i', 't', kEnter,  // forward, back, search
-                           'M', kEnter, kEnter, kEnter,           // the three about pages
-                           'H', 'L', kDown, kEsc,                 // help sheet 1 in the viewer
-                           'J'};                                  // the quiz
+  std::vector<int> keys = {'A', 'R',    'B',    'b',    'i', 't', kEnter,  // forward, back, search
+                           'M', kEnter, kEnter, kEnter,                    // the three about pages
+                           'H', 'L',    kDown,  kEsc,                  // help sheet 1 in the viewer
+                           'J'};                                       // the quiz
   for (int q = 0; q < 10; ++q) keys.insert(keys.end(), {kF10, kEsc});  // pick, empty answer
   keys.insert(keys.end(), {kF10, 'S'});  // the quiz's last key, then exit
   h.backend.PushKey('!');
@@ -84,7 +83,7 @@ TEST(TableUntouched, RebuildAndEveryMenuCommandLeaveTheTermTableAsItWas) {
   }
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(h.backend.PendingKeys(), 0u);  // every command ran as scripted
-  EXPECT_EQ(op_before_exit, 7);  // the exit came right after the quiz
+  EXPECT_EQ(op_before_exit, 7);            // the exit came right after the quiz
 
   std::map<std::string, FileState> after = FolderState();
   EXPECT_TRUE(after.at("VOCA.DBF") == before.at("VOCA.DBF"));

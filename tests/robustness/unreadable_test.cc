@@ -4,7 +4,6 @@
 // an empty window.  Root reads every file whatever its mode, so each case
 // runs in a child that has given up root.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,13 +84,12 @@ std::string ReportRow(const std::string& report) {
 TEST(Unreadable, StartupReportsTheFileThatCannotBeOpened) {
   const struct {
     const char* name;
-    const char* locked;   // the file of mode 000
-    mode_t folder_mode;   // 0555: nothing can be created in the folder
+    const char* locked;  // the file of mode 000
+    mode_t folder_mode;  // 0555: nothing can be created in the folder
     bool bang;
     std::string outcome;
   } cases[] = {
-      {"table", "VOCA.DBF", 0777, false,
-       ReportRow("Proc VOCAS line 17, open error VOCA.DBF (13)")},
+      {"table", "VOCA.DBF", 0777, false, ReportRow("Proc VOCAS line 17, open error VOCA.DBF (13)")},
       {"table, rebuild asked", "VOCA.DBF", 0777, true,
        ReportRow("Proc VOCAS line 7, open error VOCA.DBF (13)")},
       {"index", "XAN_TER.NTX", 0777, false,

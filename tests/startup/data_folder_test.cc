@@ -3,18 +3,17 @@
 // start and refreshed after an upgrade without losing what the user changed.
 #include "startup/data_folder.h"
 
-#include "tablestore/file_limit.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+
+#include "tablestore/file_limit.h"
 
 namespace voca {
 namespace {
@@ -48,7 +47,6 @@ class DataFolderTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
  public:
-
   void Install(const std::string& table, const std::string& index, const std::string& sheet) {
     Write(fs::path(places_.installed) / "VOCA.DBF", table);
     Write(fs::path(places_.installed) / "XAN_TER.NTX", index);
@@ -108,7 +106,7 @@ TEST_F(DataFolderTest, FirstStartMakesTheUserFolderFromTheInstalledOne) {
 struct UpgradeCase {
   const char* what;
   std::function<void(const DataFolderTest&)> user_does;
-  const char* table;   // the user's table after the upgrade
+  const char* table;  // the user's table after the upgrade
   const char* index;
   const char* sheet;
   size_t notices;
@@ -118,16 +116,15 @@ TEST_F(DataFolderTest, UpgradeRefreshesWhatTheUserLeftAndKeepsWhatTheyChanged) {
   const UpgradeCase cases[] = {
       {"nothing", [](const DataFolderTest&) {}, "table v2", "index v2", "sheet v2", 0},
       {"rebuilt the index with !",
-       [](const DataFolderTest& t) { Write(t.User("XAN_TER.NTX"), "index rebuilt"); },
-       "table v2", "index v2", "sheet v2", 0},
+       [](const DataFolderTest& t) { Write(t.User("XAN_TER.NTX"), "index rebuilt"); }, "table v2",
+       "index v2", "sheet v2", 0},
       {"built an own table and index",
        [](const DataFolderTest& t) {
          Write(t.User("VOCA.DBF"), "own table");
          Write(t.User("XAN_TER.NTX"), "own index");
        },
        "own table", "own index", "sheet v2", 1},
-      {"edited a sheet",
-       [](const DataFolderTest& t) { Write(t.User("Voca1.xan"), "own sheet"); },
+      {"edited a sheet", [](const DataFolderTest& t) { Write(t.User("Voca1.xan"), "own sheet"); },
        "table v2", "index v2", "own sheet", 1},
       {"removed a sheet", [](const DataFolderTest& t) { fs::remove(t.User("Voca1.xan")); },
        "table v2", "index v2", "sheet v2", 0},

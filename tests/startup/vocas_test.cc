@@ -1,9 +1,10 @@
 // The start-up: title, the "!" rebuild, the open with its reports, the main screen.
+#include "startup/vocas.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "startup/vocas.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
 
@@ -29,9 +30,7 @@ struct VocasTest : ::testing::Test {
   HeadlessSession h;
 
   // Runs the start-up until the main menu waits with no key left.
-  void RunToMenu() {
-    EXPECT_THROW(VOCAS(h.s), KeysExhausted);
-  }
+  void RunToMenu() { EXPECT_THROW(VOCAS(h.s), KeysExhausted); }
 };
 
 TEST_F(VocasTest, NoKeyOpensTheExistingIndexOnTheFirstTerm) {

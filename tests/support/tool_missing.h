@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#define VOCA_SKIP_WITHOUT_TOOL(reason)                                    \
-  do {                                                                    \
-    if (std::getenv("CI") != nullptr) FAIL() << (reason) << " (in CI)";   \
-    GTEST_SKIP() << (reason);                                             \
+#define VOCA_SKIP_WITHOUT_TOOL(reason)                                  \
+  do {                                                                  \
+    if (std::getenv("CI") != nullptr) FAIL() << (reason) << " (in CI)"; \
+    GTEST_SKIP() << (reason);                                           \
   } while (0)

@@ -34,7 +34,9 @@ void Put32(std::string* b, size_t at, uint32_t v) {
 
 // Places in the good index.
 uint32_t Root(const std::string& ntx) { return U32(ntx, 4); }
-uint32_t RootItem(const std::string& ntx, uint32_t i) { return Root(ntx) + U16(ntx, Root(ntx) + 2 + 2 * i); }
+uint32_t RootItem(const std::string& ntx, uint32_t i) {
+  return Root(ntx) + U16(ntx, Root(ntx) + 2 + 2 * i);
+}
 uint32_t RootChild(const std::string& ntx, uint32_t i) { return U32(ntx, RootItem(ntx, i)); }
 uint32_t LeafItem(const std::string& ntx, uint32_t leaf, uint32_t i) {
   return leaf + U16(ntx, leaf + 2 + 2 * i);
@@ -97,11 +99,12 @@ TEST(Corruption, PatchedFilesGiveTheirPreciseFailure) {
        C::kIndexCorrupted, "key of record 42 differs from its entry in the index", kRecords},
       {"TableReplacedBesideTheIndexOfAnother",
        [&](Files* f) {
-         for (uint32_t r = 0; r < kRecords; ++r) f->dbf[kDbfHeaderLength + r * record_length + 1] = 'S';
+         for (uint32_t r = 0; r < kRecords; ++r)
+           f->dbf[kDbfHeaderLength + r * record_length + 1] = 'S';
        },
        C::kIndexCorrupted, "differs from its entry in the index", kRecords},
-      {"HeaderLengthBeyondTheFile", [](Files* f) { Put16(&f->dbf, 8, 0xFFFF); },
-       C::kTableCorrupted, "header length 65535 beyond the file size", 0},
+      {"HeaderLengthBeyondTheFile", [](Files* f) { Put16(&f->dbf, 8, 0xFFFF); }, C::kTableCorrupted,
+       "header length 65535 beyond the file size", 0},
       {"NoDescriptorTerminator", [](Files* f) { f->dbf[kDbfHeaderLength - 1] = ' '; },
        C::kTableCorrupted, "no field descriptor terminator 0x0D", 0},
       {"FieldsPastTheRecordLength", [](Files* f) { Put16(&f->dbf, 10, 10); }, C::kTableCorrupted,
@@ -113,8 +116,8 @@ TEST(Corruption, PatchedFilesGiveTheirPreciseFailure) {
        "header page truncated", kRecords},
       {"BadSignature", [](Files* f) { Put16(&f->ntx, 0, 7); }, C::kIndexCorrupted,
        "bad signature 7", kRecords},
-      {"ItemSizeNotKeySizePlusEight", [](Files* f) { Put16(&f->ntx, 12, 30); },
-       C::kIndexCorrupted, "item size 30 is not the key size 18 + 8", kRecords},
+      {"ItemSizeNotKeySizePlusEight", [](Files* f) { Put16(&f->ntx, 12, 30); }, C::kIndexCorrupted,
+       "item size 30 is not the key size 18 + 8", kRecords},
       {"MaximumItemsDoNotFitAPage", [](Files* f) { Put16(&f->ntx, 18, 40); }, C::kIndexCorrupted,
        "a page cannot hold 40 items", kRecords},
       {"KeyExpressionNotTerminated",
@@ -158,11 +161,10 @@ TEST(Corruption, PatchedFilesGiveTheirPreciseFailure) {
       {"KeysOutOfOrderInALeaf",
        [](Files* f) { f->ntx[LeafItem(f->ntx, RootChild(f->ntx, 1), 1) + 8] = '\x01'; },
        C::kIndexCorrupted, "item 1 is out of key order", kRecords},
-      {"RootChildrenSwapped", [](Files* f) { SwapRootChildren(&f->ntx, 0, 1); },
-       C::kIndexCorrupted, "is not before the separator after it in its parent page", kRecords},
-      {"EmptyLeafBelowTheRoot",
-       [](Files* f) { Put16(&f->ntx, RootChild(f->ntx, 3), 0); }, C::kIndexCorrupted,
-       "holds no items", kRecords},
+      {"RootChildrenSwapped", [](Files* f) { SwapRootChildren(&f->ntx, 0, 1); }, C::kIndexCorrupted,
+       "is not before the separator after it in its parent page", kRecords},
+      {"EmptyLeafBelowTheRoot", [](Files* f) { Put16(&f->ntx, RootChild(f->ntx, 3), 0); },
+       C::kIndexCorrupted, "holds no items", kRecords},
   };
   for (const CorruptionCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -193,8 +195,8 @@ TEST(Corruption, SeekThroughSwappedChildrenIsCorrupted) {
   testing::WriteTermFiles(".", rows);
   std::string ntx = testing::ReadFileBytes("XAN_TER.NTX");
   const struct {
-    uint32_t a, b;     // the children swapped
-    uint32_t sought;   // the child whose key is sought
+    uint32_t a, b;    // the children swapped
+    uint32_t sought;  // the child whose key is sought
     const char* detail;
   } cases[] = {
       {0, 1, 0, "is not before the separator after it"},

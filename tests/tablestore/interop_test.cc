@@ -28,7 +28,8 @@ TEST(Interop, TableWrittenByPythonDbfOpensIndexesAndReads) {
     VOCA_SKIP_WITHOUT_TOOL("python3-dbf is not installed");
   }
   TempDir dir;
-  const std::string script = std::string(VOCA_SOURCE_DIR) + "/tests/tablestore/write_dbf_interop.py";
+  const std::string script =
+      std::string(VOCA_SOURCE_DIR) + "/tests/tablestore/write_dbf_interop.py";
   ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " VOCA.DBF").c_str()), 0);
 
   std::unique_ptr<DbfFile> dbf;
@@ -54,7 +55,11 @@ TEST(Interop, TableWrittenByPythonDbfOpensIndexesAndReads) {
       {"CPU", "Unidad central de proceso", "0", " ", 3, false},
       {"DIR", "Lista los archivos de un directorio", "1", " ", 1, false},
       {"DIRECTORIO", "Lugar del disco donde est\xA0n los archivos", "1", " ", 6, false},
-      {"\xA5" "AND\x9A", "Ave corredora \\ \xA0rea peque\xA4" "a", " ", " ", 2, false},
+      {"\xA5"
+       "AND\x9A",
+       "Ave corredora \\ \xA0rea peque\xA4"
+       "a",
+       " ", " ", 2, false},
   };
   for (const Row& row : expected) {
     SCOPED_TRACE(row.name);

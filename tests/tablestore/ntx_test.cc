@@ -1,17 +1,17 @@
 // The index build on a large table: order, every record once, the shape of
 // the tree in the file, and seeks against a sorted copy of the keys.
-#include <gtest/gtest.h>
+#include "tablestore/ntx.h"
 
-#include <memory>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/fixtures.h"
-#include "tablestore/ntx.h"
 #include "tablestore/table.h"
 
 namespace voca {
@@ -50,8 +50,10 @@ struct TreeWalk {
     for (uint32_t i = 0; i <= n; ++i) {
       const uint32_t item = U16(page, 2 + 2 * i);
       const uint32_t child = U32(page, item);
-      if (child != 0) Walk(child, depth + 1);
-      else if (i == 0) leaf_depths.push_back(depth);
+      if (child != 0)
+        Walk(child, depth + 1);
+      else if (i == 0)
+        leaf_depths.push_back(depth);
       if (i < n) entries.push_back({page.substr(item + 8, key_size), U32(page, item + 4)});
     }
   }
@@ -148,7 +150,7 @@ TEST_F(LargeIndexTest, FileIsATrueBTreeWithEveryKeyOnce) {
 
 TEST_F(LargeIndexTest, SeeksLandOnTheLowerBound) {
   table.SetSoftSeek(true);
-  const std::vector<std::string> texts = {"",    "A",   "AB",     "ABC",  "B a",  "C\xA5",
+  const std::vector<std::string> texts = {"",    "A",    "AB",       "ABC", "B a", "C\xA5",
                                           "a0a", "\xA5", "\xA5\xA5", "ZZZ", "0",   "AAAAAA "};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

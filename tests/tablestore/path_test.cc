@@ -13,7 +13,7 @@ TEST(SplitPath, FolderAndLastName) {
     const char* base;
   };
   const Case cases[] = {
-      {"VOCA.DBF", ".", "VOCA.DBF"}, {"data/VOCA.DBF", "data", "VOCA.DBF"},
+      {"VOCA.DBF", ".", "VOCA.DBF"},  {"data/VOCA.DBF", "data", "VOCA.DBF"},
       {"/VOCA.DBF", "/", "VOCA.DBF"}, {"a/b/XAN_TER.NTX", "a/b", "XAN_TER.NTX"},
       {"data/", "data", ""},          {"", ".", ""},
   };

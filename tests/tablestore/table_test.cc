@@ -29,8 +29,16 @@ FixtureTerm Term(std::string name, bool deleted = false) {
 // File order is the record number.  Index order:
 //   ABC(8) ALFA(9) COPY(6) DIR(1) DIR(7) DIRECTORIO(2) ZZ(3) dir(5) \xA5ANDU(4)
 const std::vector<FixtureTerm> kTerms = {
-    Term("DIR"),  Term("DIRECTORIO"), Term("ZZ"),  Term("\xA5" "ANDU"), Term("dir"),
-    Term("COPY"), Term("DIR"),        Term("ABC", /*deleted=*/true),     Term("ALFA"),
+    Term("DIR"),
+    Term("DIRECTORIO"),
+    Term("ZZ"),
+    Term("\xA5"
+         "ANDU"),
+    Term("dir"),
+    Term("COPY"),
+    Term("DIR"),
+    Term("ABC", /*deleted=*/true),
+    Term("ALFA"),
 };
 constexpr uint32_t kPhantom = 10;
 
@@ -106,27 +114,41 @@ TEST_F(TableTest, MoveCases) {
   using M = Move;
   const MoveCase cases[] = {
       {"ForwardThroughAllInIndexOrderToPhantom",
-       {{M::kTop, 0, 8, false, false}, {M::kSkip, 1, 9, false, false},
-        {M::kSkip, 1, 6, false, false}, {M::kSkip, 1, 1, false, false},
-        {M::kSkip, 1, 7, false, false}, {M::kSkip, 1, 2, false, false},
-        {M::kSkip, 1, 3, false, false}, {M::kSkip, 1, 5, false, false},
-        {M::kSkip, 1, 4, false, false}, {M::kSkip, 1, kPhantom, true, false},
-        {M::kSkip, 1, kPhantom, true, false}, {M::kSkip, -1, 4, false, false}}},
+       {{M::kTop, 0, 8, false, false},
+        {M::kSkip, 1, 9, false, false},
+        {M::kSkip, 1, 6, false, false},
+        {M::kSkip, 1, 1, false, false},
+        {M::kSkip, 1, 7, false, false},
+        {M::kSkip, 1, 2, false, false},
+        {M::kSkip, 1, 3, false, false},
+        {M::kSkip, 1, 5, false, false},
+        {M::kSkip, 1, 4, false, false},
+        {M::kSkip, 1, kPhantom, true, false},
+        {M::kSkip, 1, kPhantom, true, false},
+        {M::kSkip, -1, 4, false, false}}},
       {"BackPastFirstStaysOnFirst",
-       {{M::kTop, 0, 8, false, false}, {M::kSkip, -1, 8, false, true},
-        {M::kSkip, -1, 8, false, true}, {M::kSkip, 1, 9, false, false}}},
+       {{M::kTop, 0, 8, false, false},
+        {M::kSkip, -1, 8, false, true},
+        {M::kSkip, -1, 8, false, true},
+        {M::kSkip, 1, 9, false, false}}},
       {"FromPhantomAfterSeekMissBackToLast",
-       {{M::kSeek, 0, kPhantom, true, false}, {M::kSkip, -1, 4, false, false},
+       {{M::kSeek, 0, kPhantom, true, false},
+        {M::kSkip, -1, 4, false, false},
         {M::kSkip, -1, 5, false, false}}},
       {"GotoThenSkipMovesInIndexOrder",
-       {{M::kGoto, 7, 7, false, false}, {M::kSkip, 1, 2, false, false},
-        {M::kSkip, -1, 7, false, false}, {M::kSkip, -1, 1, false, false}}},
+       {{M::kGoto, 7, 7, false, false},
+        {M::kSkip, 1, 2, false, false},
+        {M::kSkip, -1, 7, false, false},
+        {M::kSkip, -1, 1, false, false}}},
       {"GotoOutsideTheFileIsPhantom",
-       {{M::kGoto, 0, kPhantom, true, false}, {M::kGoto, 11, kPhantom, true, false},
+       {{M::kGoto, 0, kPhantom, true, false},
+        {M::kGoto, 11, kPhantom, true, false},
         {M::kGoto, 9, 9, false, false}}},
       {"SkipSeveralAtOnce",
-       {{M::kTop, 0, 8, false, false}, {M::kSkip, 3, 1, false, false},
-        {M::kSkip, -2, 9, false, false}, {M::kSkip, 20, kPhantom, true, false},
+       {{M::kTop, 0, 8, false, false},
+        {M::kSkip, 3, 1, false, false},
+        {M::kSkip, -2, 9, false, false},
+        {M::kSkip, 20, kPhantom, true, false},
         {M::kSkip, -20, 8, false, true}}},
       {"DeletedRecordIsNotHidden",
        {{M::kGoto, 9, 9, false, false}, {M::kSkip, -1, 8, false, false}}},
@@ -138,10 +160,19 @@ TEST_F(TableTest, MoveCases) {
       SCOPED_TRACE("move " + std::to_string(i));
       Status status;
       switch (m.kind) {
-        case M::kTop: status = table.GoTop(); break;
-        case M::kSkip: status = table.Skip(m.arg); break;
-        case M::kGoto: status = table.Goto(static_cast<uint32_t>(m.arg)); break;
-        case M::kSeek: table.SetSoftSeek(true); status = table.Seek("\xFF"); break;
+        case M::kTop:
+          status = table.GoTop();
+          break;
+        case M::kSkip:
+          status = table.Skip(m.arg);
+          break;
+        case M::kGoto:
+          status = table.Goto(static_cast<uint32_t>(m.arg));
+          break;
+        case M::kSeek:
+          table.SetSoftSeek(true);
+          status = table.Seek("\xFF");
+          break;
       }
       ASSERT_TRUE(status.ok()) << status.detail;
       EXPECT_EQ(table.RecNo(), m.recno);
@@ -165,7 +196,10 @@ TEST_F(TableTest, FieldsByNameAtFullWidth) {
   ASSERT_TRUE(table.Goto(4).ok());
   std::string value;
   ASSERT_TRUE(table.Field("name", &value).ok());
-  EXPECT_EQ(value, "\xA5" "ANDU" + std::string(13, ' '));
+  EXPECT_EQ(value,
+            "\xA5"
+            "ANDU" +
+                std::string(13, ' '));
   ASSERT_TRUE(table.Field("Sig", &value).ok());
   EXPECT_EQ(value, " ");
   Status missing = table.Field("NOMBRE", &value);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "support/fixtures.h"
-#include "termtable/term_layout.h"
 #include "tablestore/dbf_writer.h"
+#include "termtable/term_layout.h"
 
 namespace voca {
 namespace {
@@ -14,10 +14,18 @@ using testing::TempDir;
 
 TEST(TermRecord, ReadsEveryFieldAtFullWidthAndBlanksOnThePhantom) {
   TempDir dir;
-  testing::WriteTermFiles(".", {{.name = "DIR", .purpose = "Lista los archivos",
-                                 .purpose1 = "de un directorio", .dos = "2", .sig = "1",
-                                 .info = "1", .leng = "1", .lb = "1", .lco = "0", .lc = "1",
-                                 .ld = "1", .lp = "1"}});
+  testing::WriteTermFiles(".", {{.name = "DIR",
+                                 .purpose = "Lista los archivos",
+                                 .purpose1 = "de un directorio",
+                                 .dos = "2",
+                                 .sig = "1",
+                                 .info = "1",
+                                 .leng = "1",
+                                 .lb = "1",
+                                 .lco = "0",
+                                 .lc = "1",
+                                 .ld = "1",
+                                 .lp = "1"}});
   Table table;
   ASSERT_TRUE(table.Use("VOCA").ok());
   TermRecord term;
@@ -98,7 +106,7 @@ TEST(TermRecord, CodeTestsLookAtTheFirstCharacter) {
     char value;
     bool is, not_blank;
   } cases[] = {
-      {"1", '1', true, true}, {"12", '1', true, true}, {"2", '1', false, true},
+      {"1", '1', true, true},   {"12", '1', true, true},   {"2", '1', false, true},
       {" ", '1', false, false}, {" 1", '1', false, false}, {"0", '0', true, true},
       {"", '1', false, false},
   };
@@ -114,8 +122,14 @@ TEST(TermRecord, KindLabels) {
     std::string sig;
     std::string label;
   } cases[] = {
-      {"1", "(Abreviatura)"}, {"2", "(Sigla)"}, {"3", "(Simbolo)"}, {"4", "(Meta-Sarta)"},
-      {"5", "(Tecla)"},       {" ", ""},        {"6", ""},          {"0", ""},
+      {"1", "(Abreviatura)"},
+      {"2", "(Sigla)"},
+      {"3", "(Simbolo)"},
+      {"4", "(Meta-Sarta)"},
+      {"5", "(Tecla)"},
+      {" ", ""},
+      {"6", ""},
+      {"0", ""},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(KindLabel(c.sig), c.label) << "[" << c.sig << "]";

@@ -17,7 +17,12 @@ TEST(Text, TrimRemovesOuterBlanksOnly) {
 
 TEST(Text, UpperAZChangesOnlyAToZ) {
   // 0xA4 is n with tilde, 0x82 e acute, 0x81 u umlaut in code page 437.
-  EXPECT_EQ(UpperAZ("dir \xA4" "and\x82" "z\x81{}@"), "DIR \xA4" "AND\x82" "Z\x81{}@");
+  EXPECT_EQ(UpperAZ("dir \xA4"
+                    "and\x82"
+                    "z\x81{}@"),
+            "DIR \xA4"
+            "AND\x82"
+            "Z\x81{}@");
 }
 
 TEST(Text, EqualNoCaseFoldsOnlyAToZ) {
@@ -27,8 +32,8 @@ TEST(Text, EqualNoCaseFoldsOnlyAToZ) {
     bool equal;
   };
   const Case cases[] = {
-      {"vocas.dbf", "VOCAS.DBF", true}, {"Name", "NAME", true},     {"", "", true},
-      {"NAME", "NAMES", false},         {"\xA4", "\xA5", false},    {"[", "{", false},
+      {"vocas.dbf", "VOCAS.DBF", true}, {"Name", "NAME", true},  {"", "", true},
+      {"NAME", "NAMES", false},         {"\xA4", "\xA5", false}, {"[", "{", false},
   };
   for (const Case& c : cases) EXPECT_EQ(EqualNoCase(c.a, c.b), c.equal) << c.a << " ~ " << c.b;
 }

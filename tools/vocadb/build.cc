@@ -13,8 +13,8 @@
 #include "table_page.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/dbf.h"
-#include "tablestore/files.h"
 #include "tablestore/dbf_writer.h"
+#include "tablestore/files.h"
 #include "tablestore/ntx.h"
 #include "tablestore/table.h"
 #include "termtable/term_layout.h"
@@ -103,7 +103,8 @@ int Check(const Args& args) {
   if (IsTablePath(path)) return CheckTable(args, path);
   Source source;
   if (!ReadChecked(args, path, args.strict, &source)) return kExitFailure;
-  Emitf("%s: %s, sin problemas\n", path.c_str(), Count(source.terms.size(), "término", "términos").c_str());
+  Emitf("%s: %s, sin problemas\n", path.c_str(),
+        Count(source.terms.size(), "término", "términos").c_str());
   return kExitOk;
 }
 
@@ -117,7 +118,8 @@ int Build(const Args& args) {
   std::vector<voca::DbfRow> rows;
   rows.reserve(source.terms.size());
   for (const SourceTerm& term : source.terms) {
-    rows.push_back({std::vector<std::string>(term.fields.begin(), term.fields.end()), term.deleted});
+    rows.push_back(
+        {std::vector<std::string>(term.fields.begin(), term.fields.end()), term.deleted});
   }
   voca::Status status = WritePair(dir, rows);
   if (!status.ok()) return Fail(args.command, status);

@@ -24,9 +24,10 @@ std::string Converted(Page page, std::string_view value, const std::string& wher
   std::vector<Replacement> replaced;
   std::string out = EncodeCp437(DecodePage(page, value), &replaced);
   for (const Replacement& r : replaced) {
-    Warn(command, where + ": «" + (r.from == 0xFFFD ? std::string("\xEF\xBF\xBD") : EncodeUtf8(r.from)) +
-                      "» (" + CodePointName(r.from) + ") no tiene forma en la página de códigos 437: queda «" +
-                      std::string(1, r.to) + "»");
+    Warn(command,
+         where + ": «" + (r.from == 0xFFFD ? std::string("\xEF\xBF\xBD") : EncodeUtf8(r.from)) +
+             "» (" + CodePointName(r.from) +
+             ") no tiene forma en la página de códigos 437: queda «" + std::string(1, r.to) + "»");
   }
   *changed += replaced.size();
   if (out.size() < value.size()) out.append(value.size() - out.size(), ' ');
@@ -49,7 +50,8 @@ int Convert(const Args& args) {
 
   std::vector<voca::DbfFieldSpec> fields;
   for (const voca::DbfField& f : dbf->Fields()) {
-    if (f.name.size() > 10) return Fail(args.command, "el nombre de campo «" + f.name + "» es demasiado largo");
+    if (f.name.size() > 10)
+      return Fail(args.command, "el nombre de campo «" + f.name + "» es demasiado largo");
     fields.push_back({f.name, f.type, static_cast<uint8_t>(f.width), f.decimals});
   }
   std::vector<voca::DbfRow> rows;
@@ -87,8 +89,9 @@ int Convert(const Args& args) {
   } else {
     Warn(args.command, "la tabla no tiene campo NAME: no se hace el índice");
   }
-  Emitf("%s: %s de %s a CP437, %s\n", made.c_str(), Count(rows.size(), "registro", "registros").c_str(),
-        PageName(page), Count(changed, "carácter cambiado", "caracteres cambiados").c_str());
+  Emitf("%s: %s de %s a CP437, %s\n", made.c_str(),
+        Count(rows.size(), "registro", "registros").c_str(), PageName(page),
+        Count(changed, "carácter cambiado", "caracteres cambiados").c_str());
   return kExitOk;
 }
 

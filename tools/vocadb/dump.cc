@@ -31,7 +31,8 @@ voca::Status ForEachRecord(const voca::DbfFile& dbf, Each&& each) {
     voca::Status status = dbf.ReadRecords(first, n, &chunk);
     if (!status.ok()) return status;
     for (uint32_t r = 0; r < n; ++r) {
-      if (!each(std::string_view(chunk).substr(size_t{r} * dbf.RecordLength(), dbf.RecordLength()))) {
+      if (!each(
+              std::string_view(chunk).substr(size_t{r} * dbf.RecordLength(), dbf.RecordLength()))) {
         return voca::Status::Ok();
       }
     }

@@ -81,8 +81,9 @@ int Export(const Args& args) {
     if (!status.ok()) return Fail(args.command, status);
     ExportEntry entry = EntryOf(term);
     if (entry.headword.empty()) {
-      Warn(args.command, "el registro " + std::to_string(table.RecNo()) +
-                             " no tiene término: los otros diccionarios no lo pueden buscar y queda fuera");
+      Warn(args.command,
+           "el registro " + std::to_string(table.RecNo()) +
+               " no tiene término: los otros diccionarios no lo pueden buscar y queda fuera");
       continue;
     }
     entries.push_back(std::move(entry));

@@ -61,7 +61,8 @@ bool StardictBefore(const std::string& a, const std::string& b) {
 }
 
 void PutBigEndian(std::string* out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<char>(value >> shift & 0xFF));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out->push_back(static_cast<char>(value >> shift & 0xFF));
 }
 
 }  // namespace
@@ -81,10 +82,12 @@ ExportFiles DictdFiles(const std::vector<ExportEntry>& entries) {
   std::vector<Line> lines;
   for (const auto& [headword, body] : all) {
     const std::string key = LowerUtf8(headword);
-    lines.push_back({key, key + "\t" + DictdNumber(dict.size()) + "\t" + DictdNumber(body.size()) + "\n"});
+    lines.push_back(
+        {key, key + "\t" + DictdNumber(dict.size()) + "\t" + DictdNumber(body.size()) + "\n"});
     dict += body;
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key < b.key; });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.key < b.key; });
   std::string index;
   for (const Line& line : lines) index += line.text;
   return {{std::string(kName) + ".dict", dict}, {std::string(kName) + ".index", index}};
@@ -100,11 +103,13 @@ ExportFiles StardictFiles(const std::vector<ExportEntry>& entries) {
   for (const ExportEntry& entry : entries) {
     std::string text = entry.headword;
     for (const std::string& line : entry.lines) text += "\n" + line;
-    words.push_back({entry.headword, static_cast<uint32_t>(dict.size()), static_cast<uint32_t>(text.size())});
+    words.push_back(
+        {entry.headword, static_cast<uint32_t>(dict.size()), static_cast<uint32_t>(text.size())});
     dict += text;
   }
-  std::stable_sort(words.begin(), words.end(),
-                   [](const Word& a, const Word& b) { return StardictBefore(a.headword, b.headword); });
+  std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+    return StardictBefore(a.headword, b.headword);
+  });
   std::string idx;
   for (const Word& word : words) {
     idx += word.headword;
@@ -114,8 +119,8 @@ ExportFiles StardictFiles(const std::vector<ExportEntry>& entries) {
   }
   std::string description = kInfo;
   std::replace(description.begin(), description.end(), '\n', ' ');
-  const std::string ifo = std::string("StarDict's dict ifo file\nversion=2.4.2\nbookname=") + kName +
-                          "\nwordcount=" + std::to_string(words.size()) +
+  const std::string ifo = std::string("StarDict's dict ifo file\nversion=2.4.2\nbookname=") +
+                          kName + "\nwordcount=" + std::to_string(words.size()) +
                           "\nidxfilesize=" + std::to_string(idx.size()) +
                           "\ndescription=" + description + "\nsametypesequence=m\n";
   return {{std::string(kName) + ".ifo", ifo},

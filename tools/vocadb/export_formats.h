@@ -9,7 +9,7 @@ namespace vocadb {
 
 // One entry as the other dictionaries show it, in UTF-8.
 struct ExportEntry {
-  std::string headword;          // the term
+  std::string headword;            // the term
   std::vector<std::string> lines;  // kind label, definition lines, categories
 };
 
@@ -21,10 +21,10 @@ using ExportFiles = std::map<std::string, std::string>;
 //   headword TAB offset TAB length LF
 // with offset and length in dictd's base 64 (digits A-Z a-z 0-9 + /, most
 // significant first, no padding), the headword lower-cased as dictd folds
-// the words it is asked for, lines sorted by its bytes.  The entries "00-database-utf8" and "00-database-allchars" tell
-// dictd that headwords are UTF-8 and that every character of them counts
-// (so "$G" and "C++" stay themselves); "00-database-short" and
-// "00-database-info" name and describe the dictionary.
+// the words it is asked for, lines sorted by its bytes.  The entries "00-database-utf8" and
+// "00-database-allchars" tell dictd that headwords are UTF-8 and that every character of them
+// counts (so "$G" and "C++" stay themselves); "00-database-short" and "00-database-info" name and
+// describe the dictionary.
 ExportFiles DictdFiles(const std::vector<ExportEntry>& entries);
 
 // StarDict 2.4.2: voca.ifo (text: "StarDict's dict ifo file", then

@@ -7,8 +7,8 @@
 namespace vocadb {
 namespace {
 
-constexpr std::array<LanguageMark, 5> kMarks = {{
-    {"LB", "Basic"}, {"LCO", "Cobol"}, {"LC", "C"}, {"LD", "Dbase"}, {"LP", "Pascal"}}};
+constexpr std::array<LanguageMark, 5> kMarks = {
+    {{"LB", "Basic"}, {"LCO", "Cobol"}, {"LC", "C"}, {"LD", "Dbase"}, {"LP", "Pascal"}}};
 
 // Letters and digits of code page 437, accented and Greek letters included.
 bool IsWordByte(unsigned char b) {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "output.h"
+#include "table_page.h"
 #include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
-#include "text/text.h"
-#include "output.h"
-#include "table_page.h"
 #include "text.h"
+#include "text/text.h"
 #include "vocadb.h"
 
 namespace vocadb {
@@ -48,17 +48,20 @@ std::string KindName(const voca::TermRecord& term) {
 void PrintCard(const voca::TermRecord& term, const voca::Table& table, const std::string& sought) {
   const std::string kind = KindName(term);
   std::string out;
-  if (!table.Found()) out += "(ningún término empieza por «" + Utf8(sought) + "»; el siguiente es)\n";
+  if (!table.Found())
+    out += "(ningún término empieza por «" + Utf8(sought) + "»; el siguiente es)\n";
   out += Utf8(term.NAME) + (kind.empty() ? "" : "  (" + kind + ")") + "\n";
   out += "  " + Utf8(term.PURPOSE) + "\n  " + Utf8(term.PURPOSE1) + "\n";
   const auto first = static_cast<unsigned char>(term.NAME[0]);
-  out += "  Letra: " + std::string(voca::Cp437ToUtf8(first)) + "  Cod. ASCII: " + std::to_string(first) + "\n";
+  out += "  Letra: " + std::string(voca::Cp437ToUtf8(first)) +
+         "  Cod. ASCII: " + std::to_string(first) + "\n";
   std::string categories;
   for (const std::string& label : voca::LitCategories(term)) {
     categories += (categories.empty() ? "" : ", ") + label;
   }
   out += "  Categorias: " + (categories.empty() ? std::string("ninguna") : categories) + "\n";
-  out += "  Registro " + std::to_string(table.RecNo()) + " de " + std::to_string(table.LastRec()) + "\n";
+  out += "  Registro " + std::to_string(table.RecNo()) + " de " + std::to_string(table.LastRec()) +
+         "\n";
   Emit(out);
 }
 
@@ -87,12 +90,12 @@ void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std
   }
   out += "], \"codes\": {";
   const std::pair<const char*, const std::string*> codes[] = {
-      {"DOS", &term.DOS}, {"SIG", &term.SIG}, {"INFO", &term.INFO}, {"LENG", &term.LENG},
-      {"LB", &term.LB},   {"LCO", &term.LCO}, {"LC", &term.LC},     {"LD", &term.LD},
-      {"LP", &term.LP}};
+      {"DOS", &term.DOS},   {"SIG", &term.SIG}, {"INFO", &term.INFO},
+      {"LENG", &term.LENG}, {"LB", &term.LB},   {"LCO", &term.LCO},
+      {"LC", &term.LC},     {"LD", &term.LD},   {"LP", &term.LP}};
   for (const auto& [name, value] : codes) {
-    out += std::string(name == codes[0].first ? "" : ", ") + "\"" + name + "\": " +
-           JsonString(Utf8(*value));
+    out += std::string(name == codes[0].first ? "" : ", ") + "\"" + name +
+           "\": " + JsonString(Utf8(*value));
   }
   Emit(out + "}}}\n");
 }
@@ -155,10 +158,11 @@ int Similar(const Args& args, const std::u32string& text) {
                    [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   if (found.size() > kMostSimilar) found.resize(kMostSimilar);
   for (const Candidate& c : found) {
-    Emit(std::to_string(c.distance) + "\t" + Utf8(c.term.NAME) + "\t" + Utf8(c.term.PURPOSE) + "\t" +
-         Utf8(c.term.PURPOSE1) + "\n");
+    Emit(std::to_string(c.distance) + "\t" + Utf8(c.term.NAME) + "\t" + Utf8(c.term.PURPOSE) +
+         "\t" + Utf8(c.term.PURPOSE1) + "\n");
   }
-  if (found.empty()) return Fail(args.command, "ningún término se parece a «" + args.positional[0] + "»");
+  if (found.empty())
+    return Fail(args.command, "ningún término se parece a «" + args.positional[0] + "»");
   return kExitOk;
 }
 
@@ -214,7 +218,9 @@ int Grep(const Args& args) {
     const bool in_definition = FoldCp437(definition).find(word) != std::u32string::npos;
     if (!in_term && !in_definition) continue;
     ++matches;
-    const char* where = in_term && in_definition ? "término y definición" : in_term ? "término" : "definición";
+    const char* where = in_term && in_definition ? "término y definición"
+                        : in_term                ? "término"
+                                                 : "definición";
     Emit(std::string(where) + "\t" + Utf8(term.NAME) + "\t" + Utf8(term.PURPOSE) + "\t" +
          Utf8(term.PURPOSE1) + "\n");
   }

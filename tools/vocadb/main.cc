@@ -13,21 +13,21 @@
 #include "output.h"
 #include "posix/fd.h"
 #include "tablestore/regular_file.h"
-#include "vocadb.h"
 #include "voca_version.h"
+#include "vocadb.h"
 
 namespace vocadb {
 namespace {
 
 // The options a command takes.
 enum Option : unsigned {
-  kDir = 1,        // -C DIR
-  kJson = 2,       // --json
-  kStrict = 4,     // --estricto
-  kTolerant = 8,   // --tolerante
-  kSimilar = 16,   // --parecidos
-  kFrom = 32,      // --desde PAGE
-  kFormat = 64,    // --formato NAME
+  kDir = 1,       // -C DIR
+  kJson = 2,      // --json
+  kStrict = 4,    // --estricto
+  kTolerant = 8,  // --tolerante
+  kSimilar = 16,  // --parecidos
+  kFrom = 32,     // --desde PAGE
+  kFormat = 64,   // --formato NAME
 };
 
 struct Command {
@@ -64,7 +64,8 @@ constexpr Command kCommands[] = {
      "página de códigos, bytes de control y que XAN_TER.NTX esté al día.\n"
      "Avisa de los términos marcados para un lenguaje que no lo nombran; los\n"
      "avisos no cambian la salida, salvo con --estricto.\n"},
-    {"lookup", Lookup, 1, 1, kDir | kJson | kSimilar, "lookup [-C DIR] [--json] [--parecidos] TEXTO",
+    {"lookup", Lookup, 1, 1, kDir | kJson | kSimilar,
+     "lookup [-C DIR] [--json] [--parecidos] TEXTO",
      "Busca TEXTO como la búsqueda del programa (15 caracteres, a-z en mayúsculas,\n"
      "sin blancos a los lados, el primer término que empieza así o el siguiente) y\n"
      "muestra su ficha; --json la da en JSON.  Sale con 1 si ningún término empieza\n"
@@ -216,7 +217,8 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
 
 bool EnterFolder(const Args& args) {
   if (chdir(args.dir.c_str()) == 0) return true;
-  Fail(args.command, "no se puede entrar en la carpeta «" + args.dir + "»: " + std::strerror(errno));
+  Fail(args.command,
+       "no se puede entrar en la carpeta «" + args.dir + "»: " + std::strerror(errno));
   return false;
 }
 
@@ -236,7 +238,8 @@ int Fail(const std::string& command, const std::string& message) {
 std::string Describe(const voca::Status& status) {
   using voca::StatusCode;
   const std::string name = "«" + status.name + "»";
-  const std::string why = status.os_error != 0 ? std::string(": ") + std::strerror(status.os_error) : "";
+  const std::string why =
+      status.os_error != 0 ? std::string(": ") + std::strerror(status.os_error) : "";
   switch (status.code) {
     case StatusCode::kOpenError:
       return "no se puede abrir " + name + why;

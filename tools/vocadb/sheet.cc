@@ -53,7 +53,8 @@ int Sheet(const Args& args) {
     return Fail(args.command, "no se puede leer «" + in + "»: " + std::strerror(errno));
   }
   std::string_view rest = source;
-  if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(kByteOrderMark.size());
+  if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    rest.remove_prefix(kByteOrderMark.size());
   std::string sheet;
   for (int line = 1; !rest.empty(); ++line) {
     const size_t end = rest.find('\n');
@@ -77,7 +78,8 @@ int Sheet(const Args& args) {
   voca::AtomicFile out;
   voca::Status status = out.Create(out_path, out_path);
   if (!status.ok()) {
-    return Fail(args.command, "no se puede crear «" + out_path + "»: " + std::strerror(status.os_error));
+    return Fail(args.command,
+                "no se puede crear «" + out_path + "»: " + std::strerror(status.os_error));
   }
   if (!voca::WriteAll(out.fd(), sheet)) {
     return Fail(args.command, "no se puede escribir «" + out_path + "»: " + std::strerror(errno));

@@ -53,7 +53,8 @@ class Checker {
 
   void Record(const RawRecord& record, bool csv) {
     const int line = record.line;
-    if (record.cr && !csv) Report(line, "", "retorno de carro (CR) en la línea: use fines de línea LF");
+    if (record.cr && !csv)
+      Report(line, "", "retorno de carro (CR) en la línea: use fines de línea LF");
     if (record.cells.size() == 1 && record.cells[0].empty()) {
       Report(line, "", "línea vacía");
       return;
@@ -61,14 +62,16 @@ class Checker {
     size_t bytes = record.cells.size() - 1;
     for (const std::string& cell : record.cells) bytes += cell.size();
     if (bytes > kMaxLineBytes) {
-      Report(line, "", "línea demasiado larga: " + std::to_string(bytes) + " bytes, máximo " +
-                           std::to_string(kMaxLineBytes));
+      Report(line, "",
+             "línea demasiado larga: " + std::to_string(bytes) + " bytes, máximo " +
+                 std::to_string(kMaxLineBytes));
       return;
     }
     const size_t expected = kColumns + (out_->has_deleted_column ? 1 : 0);
     if (record.cells.size() != expected) {
-      Report(line, "", std::to_string(record.cells.size()) + " columnas; se esperaban " +
-                           std::to_string(expected));
+      Report(line, "",
+             std::to_string(record.cells.size()) + " columnas; se esperaban " +
+                 std::to_string(expected));
       return;
     }
     SourceTerm term;
@@ -124,8 +127,9 @@ class Checker {
     }
     const int length = static_cast<int>(points.size());
     if (length > column.width) {
-      Report(line, column.name, "demasiado largo: " + std::to_string(length) +
-                                    " caracteres, máximo " + std::to_string(column.width));
+      Report(line, column.name,
+             "demasiado largo: " + std::to_string(length) + " caracteres, máximo " +
+                 std::to_string(column.width));
     }
     if (!points.empty() && points.back() == U' ') {
       Report(line, column.name, "blanco al final (la tabla no lo guarda): déjelo vacío o quítelo");
@@ -133,7 +137,8 @@ class Checker {
     if (column.codes != nullptr && length == 1 && points[0] != U' ' &&
         std::strchr(column.codes, static_cast<int>(points[0])) == nullptr) {
       std::string allowed;
-      for (const char* v = column.codes; *v; ++v) allowed += std::string(1, *v) + (v[1] ? ", " : "");
+      for (const char* v = column.codes; *v; ++v)
+        allowed += std::string(1, *v) + (v[1] ? ", " : "");
       Tolerable(line, column.name,
                 "código «" + EncodeUtf8(points[0]) + "» no válido: " + allowed + " o vacío");
     }
@@ -145,8 +150,9 @@ class Checker {
     if (!points.empty() && points[0] == U' ') Tolerable(line, "NAME", "empieza con un blanco");
     for (size_t i = 0; i < cp437.size(); ++i) {
       if (IsLowerCp437(static_cast<unsigned char>(cp437[i]))) {
-        Tolerable(line, "NAME", "minúsculas («" + voca::Cp437ToUtf8(cp437) +
-                                    "»): la búsqueda solo encuentra mayúsculas");
+        Tolerable(line, "NAME",
+                  "minúsculas («" + voca::Cp437ToUtf8(cp437) +
+                      "»): la búsqueda solo encuentra mayúsculas");
         break;
       }
     }
@@ -157,8 +163,9 @@ class Checker {
     if (name.empty()) return;
     auto [it, fresh] = names_.emplace(name, term.line);
     if (!fresh) {
-      Tolerable(term.line, "NAME", "«" + voca::Cp437ToUtf8(name) + "» repetido (ya en la línea " +
-                                       std::to_string(it->second) + ")");
+      Tolerable(term.line, "NAME",
+                "«" + voca::Cp437ToUtf8(name) + "» repetido (ya en la línea " +
+                    std::to_string(it->second) + ")");
     }
   }
 
@@ -169,7 +176,8 @@ class Checker {
 
 std::string Joined(const std::vector<std::string>& cells, char delimiter) {
   std::string out;
-  for (const std::string& cell : cells) out += (out.empty() ? "" : std::string(1, delimiter)) + cell;
+  for (const std::string& cell : cells)
+    out += (out.empty() ? "" : std::string(1, delimiter)) + cell;
   return out;
 }
 
@@ -240,7 +248,8 @@ std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kC
 Source ReadSource(std::string_view bytes, SourceOptions options) {
   Source source;
   Checker checker(&source, options);
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    bytes.remove_prefix(kByteOrderMark.size());
   if (bytes.empty()) {
     checker.Report(1, "", "el archivo está vacío; falta la cabecera");
     return source;

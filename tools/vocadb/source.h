@@ -47,11 +47,12 @@ constexpr size_t kMaxProblemsListed = 100;
 
 struct Source {
   std::vector<SourceTerm> terms;  // every line that could be split into fields
-  std::vector<Problem> problems;  // in line order, warnings among them: the first kMaxProblemsListed
-  size_t unlisted_errors = 0;     // found after those
+  std::vector<Problem>
+      problems;                // in line order, warnings among them: the first kMaxProblemsListed
+  size_t unlisted_errors = 0;  // found after those
   size_t unlisted_warnings = 0;
   bool has_deleted_column = false;
-  size_t Errors() const;    // listed and unlisted
+  size_t Errors() const;  // listed and unlisted
   size_t Warnings() const;
   size_t Unlisted() const { return unlisted_errors + unlisted_warnings; }
   // Lists `p`, or only counts it once kMaxProblemsListed are listed.

@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "termtable/term_record.h"
-#include "text/text.h"
 #include "languages.h"
 #include "output.h"
 #include "source.h"
@@ -23,6 +21,8 @@
 #include "tablestore/files.h"
 #include "tablestore/ntx.h"
 #include "tablestore/path.h"
+#include "termtable/term_record.h"
+#include "text/text.h"
 
 namespace vocadb {
 namespace {
@@ -56,10 +56,12 @@ void CountProblems(const voca::DbfFile& dbf, const std::string& path,
   stat(path.c_str(), &st);
   const uint64_t start = HeaderLength(path) + uint64_t{dbf.LastRec()} * dbf.RecordLength();
   const uint64_t left = static_cast<uint64_t>(st.st_size) > start ? st.st_size - start : 0;
-  std::string message = "la cabecera dice " + Count(dbf.HeaderRecordCount(), "registro", "registros") +
+  std::string message = "la cabecera dice " +
+                        Count(dbf.HeaderRecordCount(), "registro", "registros") +
                         ", pero el archivo acaba en el registro " + std::to_string(dbf.LastRec());
   if (left > 1) {  // a lone byte is the end-of-file mark
-    message += " (y " + Count(left, "byte", "bytes") + " del " + std::to_string(dbf.LastRec() + 1) + ")";
+    message +=
+        " (y " + Count(left, "byte", "bytes") + " del " + std::to_string(dbf.LastRec() + 1) + ")";
   }
   message += "; el programa lee los " + std::to_string(dbf.LastRec()) + " que hay";
   problems->push_back({"", message});
@@ -153,11 +155,12 @@ void IndexProblems(const voca::DbfFile& dbf, const std::string& path,
     status = dbf.ReadRecords(entry.recno, 1, &record);
     if (!status.ok()) break;
     if (record.compare(name->offset, name->width, entry.key) != 0) {
-      problems->push_back({kIndexName, "guarda «" + voca::Cp437ToUtf8(voca::Trim(entry.key)) +
-                                           "» para el registro " + std::to_string(entry.recno) +
-                                           ", cuyo NAME es «" +
-                                           voca::Cp437ToUtf8(voca::Trim(record.substr(name->offset, name->width))) +
-                                           "»" + kRebuild});
+      problems->push_back(
+          {kIndexName, "guarda «" + voca::Cp437ToUtf8(voca::Trim(entry.key)) +
+                           "» para el registro " + std::to_string(entry.recno) +
+                           ", cuyo NAME es «" +
+                           voca::Cp437ToUtf8(voca::Trim(record.substr(name->offset, name->width))) +
+                           "»" + kRebuild});
       return;
     }
   }
@@ -183,19 +186,18 @@ std::vector<TableProblem> FieldProblems(const voca::DbfFile& dbf) {
       continue;
     }
     if (field->type != 'C') {
-      problems.push_back({name, std::string("es de tipo ") + field->type + "; debe ser C (carácter)"});
+      problems.push_back(
+          {name, std::string("es de tipo ") + field->type + "; debe ser C (carácter)"});
       continue;
     }
     const uint32_t width = field->width;
     const auto layout_width = static_cast<uint32_t>(column.width);
     if (name == "NAME" && (width < kNameMin || width > layout_width)) {
-      problems.push_back({name, "mide " + std::to_string(width) +
-                                    "; la ficha y la búsqueda necesitan de " +
-                                    std::to_string(kNameMin) + " a " +
-                                    std::to_string(layout_width)});
+      problems.push_back(
+          {name, "mide " + std::to_string(width) + "; la ficha y la búsqueda necesitan de " +
+                     std::to_string(kNameMin) + " a " + std::to_string(layout_width)});
     } else if ((name == "PURPOSE" || name == "PURPOSE1") && width > layout_width) {
-      problems.push_back({name, "mide " + std::to_string(width) +
-                                    "; la ficha muestra como mucho " +
+      problems.push_back({name, "mide " + std::to_string(width) + "; la ficha muestra como mucho " +
                                     std::to_string(layout_width) + " caracteres"});
     }
   }
@@ -215,16 +217,18 @@ int CheckTable(const Args& args, const std::string& path) {
 
   size_t errors = 0, warnings = 0;
   for (const TableProblem& p : problems) {
-    std::fprintf(stderr, "%s: %s%s%s%s\n", path.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ",
-                 p.warning ? "aviso: " : "", p.message.c_str());
+    std::fprintf(stderr, "%s: %s%s%s%s\n", path.c_str(), p.where.c_str(),
+                 p.where.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
     (p.warning ? warnings : errors) += 1;
   }
   const bool bad = errors > 0 || (args.strict && warnings > 0);
   if (!problems.empty()) {
-    std::fprintf(stderr, "vocadb: check: %s en «%s»\n", Tally(errors, warnings).c_str(), path.c_str());
+    std::fprintf(stderr, "vocadb: check: %s en «%s»\n", Tally(errors, warnings).c_str(),
+                 path.c_str());
   }
   if (bad) return kExitFailure;
-  Emitf("%s: %s, sin problemas\n", path.c_str(), Count(dbf->LastRec(), "registro", "registros").c_str());
+  Emitf("%s: %s, sin problemas\n", path.c_str(),
+        Count(dbf->LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }
 

@@ -23,8 +23,9 @@ std::string Hex(uint8_t byte) {
 std::string CpgBeside(const std::string& path, std::string* cpg_name) {
   const size_t dot = path.rfind('.');
   const size_t slash = path.rfind('/');
-  const std::string stem =
-      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
+  const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                               ? path
+                               : path.substr(0, dot);
   const std::string found = voca::ResolveFileName(stem + ".cpg");
   if (found.empty()) return "";
   FILE* in = std::fopen(found.c_str(), "rb");

@@ -71,7 +71,7 @@ namespace {
 // vowel (á à â ä ü ...); 0 for the letters that are letters of their own
 // (ñ, ç) and for the rest.
 constexpr char kVowelBase[32 + 1] =
-    "aaaaaa\0\0eeeeiiii"    // C0-CF: À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
+    "aaaaaa\0\0eeeeiiii"       // C0-CF: À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
     "\0\0ooooo\0\0uuuuy\0\0";  // D0-DF: Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
 
 char32_t FoldOne(char32_t cp) {
@@ -80,7 +80,7 @@ char32_t FoldOne(char32_t cp) {
     if (cp == 0xFF) return 'y';
     const bool capital = cp < 0xE0;
     const char32_t upper = capital ? cp : cp - 0x20;  // à..þ lie 32 above their capitals
-    if (upper == 0xD7) return cp;                    // × and ÷ are no letters
+    if (upper == 0xD7) return cp;                     // × and ÷ are no letters
     const char base = kVowelBase[upper - 0xC0];
     if (base != 0) return static_cast<unsigned char>(base);
     return capital && cp != 0xDF ? cp + 0x20 : cp;  // Ñ → ñ, Ç → ç

@@ -1,9 +1,9 @@
 // Text helpers of the tool: UTF-8 decoding, folding for search.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <cstddef>
 
 namespace vocadb {
 

@@ -33,7 +33,8 @@ void Print(const voca::Console& con, const voca::HeadlessBackend& backend, bool 
   }
   const voca::CursorState& cursor = con.cursor();
   out += "], \"cursor\": [" + std::to_string(cursor.row) + "," + std::to_string(cursor.col) + "," +
-         (cursor.visible ? "true" : "false") + "], \"border\": " + std::to_string(con.colours().border) +
+         (cursor.visible ? "true" : "false") +
+         "], \"border\": " + std::to_string(con.colours().border) +
          ", \"ended\": " + (ended ? "true" : "false") +
          ", \"pause_iterations\": " + std::to_string(backend.pause_iterations) +
          ", \"refresh_waits\": " + std::to_string(backend.refresh_waits) + "}\n";
