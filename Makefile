@@ -83,6 +83,17 @@ fuzz:
 	    || exit 1; \
 	done
 
+# The tree as .clang-format lays it out: `make format` rewrites, `make
+# format-check` (run by CI) fails on any file that differs.
+FORMAT_FILES = git ls-files '*.cc' '*.h'
+
+.PHONY: format format-check
+format:
+	$(FORMAT_FILES) | xargs clang-format -i
+
+format-check:
+	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror
+
 # The Debian package voca_VERSION_ARCH.deb, built for /usr without the tests.
 DEB_PACKAGES = dpkg-dev fakeroot
 
