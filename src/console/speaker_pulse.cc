@@ -34,7 +34,7 @@ constexpr int kBufferMillis = 25;
 
 struct Api {
   void* (*simple_new)(const char* server, const char* name, int direction, const char* device,
-                      const char* stream_name, const SampleSpec* spec, const void* channel_map,
+                      const char* stream_name, const SampleSpec* sample, const void* channel_map,
                       const BufferAttr* attr, int* error);
   int (*simple_write)(void* stream, const void* data, size_t bytes, int* error);
   int (*simple_drain)(void* stream, int* error);
@@ -95,15 +95,15 @@ std::unique_ptr<PulseStream> PulseStream::Connect(int rate, const char* library)
   // system log instead (the variable is read when the library first logs,
   // and a server that it starts for us inherits it).
   setenv("PULSE_LOG_SYSLOG", "1", 1);
-  SampleSpec spec{};
-  spec.format = std::endian::native == std::endian::big ? kSampleS16BE : kSampleS16LE;
-  spec.rate = static_cast<uint32_t>(rate);
-  spec.channels = 1;
+  SampleSpec sample{};
+  sample.format = std::endian::native == std::endian::big ? kSampleS16BE : kSampleS16LE;
+  sample.rate = static_cast<uint32_t>(rate);
+  sample.channels = 1;
   BufferAttr attr{kServerChooses,
                   static_cast<uint32_t>(rate / 1000 * kBufferMillis * sizeof(int16_t)),
                   kServerChooses, kServerChooses, kServerChooses};
   int error = 0;
-  void* stream = api.simple_new(nullptr, "voca", kStreamPlayback, nullptr, "speaker", &spec,
+  void* stream = api.simple_new(nullptr, "voca", kStreamPlayback, nullptr, "speaker", &sample,
                                 nullptr, &attr, &error);
   if (stream == nullptr) {
     dlclose(handle);

@@ -23,7 +23,7 @@ Module.vocaScreen = (() => {
   const cells = new Uint8Array(COLS * ROWS * 2);
   let border = -1, cursor = { row: 0, col: 0, visible: false };
   let blinkTimer = null, blinkStep = 0;
-  // The part of the picture drawn since it was last put on the canvas.
+  // The region of the picture drawn since it was last put on the canvas.
   let dirty = null;
   const state = { cells, firstFrameAt: null, presents: 0 };
 

@@ -2,29 +2,18 @@
 // browser keeps and the next load uses; the SPK copy is kept too; "Salir"
 // shows the closing screen and starts again.  Each case has a profile of its
 // own (a fresh browser context), as a first visit would.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { toolsOrSkip, servePage, launch, VocaPage, openAtMain, play, headlessScreen,
+import { browserForFile, VocaPage, openAtMain, play, headlessScreen,
          DATA_DIR } from './page.mjs';
 
-let server = null, chrome = null, chromium = null;
-
-before(async t => {
-  chromium = await toolsOrSkip(t);
-  if (!chromium) return;
-  server = await servePage();
-  chrome = await launch(chromium);
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (server) server.close();
-});
+// One browser and one server for the file's tests.
+const b = browserForFile();
 
 async function freshPage() {
-  const context = await chrome.browser.createBrowserContext();
+  const context = await b.chrome.browser.createBrowserContext();
   const page = await context.newPage();
   return { context, page };
 }
@@ -45,7 +34,7 @@ async function folder(v, which) {
 
 // Opens the page in `page` with keys pressed during the title.
 async function openWithTitleKeys(page, keys) {
-  const v = await VocaPage.attach(page, server.url);
+  const v = await VocaPage.attach(page, b.server.url);
   await page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0,
                              { timeout: 10000, polling: 10 });
   await v.type(keys);
@@ -55,7 +44,7 @@ async function openWithTitleKeys(page, keys) {
 }
 
 test('"!" during the title rebuilds the index, and the next load finds it', async t => {
-  if (!chromium) return t.skip('tools missing');
+  if (!b.chromium) return t.skip('tools missing');
   const { context, page } = await freshPage();
   let v = await openWithTitleKeys(page, '!');
   const stored = await folder(v, 'store');
@@ -75,7 +64,7 @@ test('"!" during the title rebuilds the index, and the next load finds it', asyn
 });
 
 test('without "!" nothing is kept', async t => {
-  if (!chromium) return t.skip('tools missing');
+  if (!b.chromium) return t.skip('tools missing');
   const { context, page } = await freshPage();
   const v = await openWithTitleKeys(page, ' ');
   assert.deepEqual(await folder(v, 'store'), {});
@@ -83,7 +72,7 @@ test('without "!" nothing is kept', async t => {
 });
 
 test('the SPK copy of the about pages is kept across a reload', async t => {
-  if (!chromium) return t.skip('tools missing');
+  if (!b.chromium) return t.skip('tools missing');
   const { context, page } = await freshPage();
   let v = await openWithTitleKeys(page, ' ');
   assert.equal((await folder(v, 'folder')).SPK, undefined, 'no SPK before');
@@ -98,7 +87,7 @@ test('the SPK copy of the about pages is kept across a reload', async t => {
 });
 
 test('"Salir" shows the closing text and a key starts again', async t => {
-  if (!chromium) return t.skip('tools missing');
+  if (!b.chromium) return t.skip('tools missing');
   const { context, page } = await freshPage();
   const v = await openWithTitleKeys(page, ' ');
   const shown = await play(v, [{ type: 's' }]);
@@ -115,7 +104,7 @@ test('"Salir" shows the closing text and a key starts again', async t => {
 });
 
 test('keys the browser would take stay in the page', async t => {
-  if (!chromium) return t.skip('tools missing');
+  if (!b.chromium) return t.skip('tools missing');
   const { context, page } = await freshPage();
   const v = await openWithTitleKeys(page, ' ');
   await page.evaluate(() => {
@@ -134,7 +123,7 @@ test('keys the browser would take stay in the page', async t => {
 });
 
 test('a page with another table does not use the index kept for the old one', async t => {
-  if (!chromium) return t.skip('tools missing');
+  if (!b.chromium) return t.skip('tools missing');
   const { context, page } = await freshPage();
   let v = await openWithTitleKeys(page, '!');
   const oldStore = await page.evaluate(() => Module.vocaStore);

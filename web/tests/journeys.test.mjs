@@ -1,23 +1,12 @@
 // Journeys through the screens in the page, each compared cell for cell with
 // the same keys on the headless console: stepping, a search typed with "ñ",
 // a help sheet paged down, the about pages.
-import { describe, test, before, after } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toolsOrSkip, servePage, launch, headlessScreen, openAtMain, play, stepCodes } from './page.mjs';
+import { browserForFile, headlessScreen, openAtMain, play, stepCodes } from './page.mjs';
 
-let server = null, chrome = null, chromium = null;
-
-before(async t => {
-  chromium = await toolsOrSkip(t);
-  if (!chromium) return;
-  server = await servePage();
-  chrome = await launch(chromium);
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (server) server.close();
-});
+// One browser and one server for the file's tests.
+const b = browserForFile();
 
 const press = name => ({ press: name });
 const type = text => ({ type: text });
@@ -57,8 +46,8 @@ const JOURNEYS = [
 describe('journeys', { concurrency: 4 }, () => {
 for (const journey of JOURNEYS) {
   test(journey.name, async t => {
-    if (!chromium) return t.skip('tools missing');
-    const v = await openAtMain(chrome.browser, server.url);
+    if (!b.chromium) return t.skip('tools missing');
+    const v = await openAtMain(b.chrome.browser, b.server.url);
     const shown = await play(v, journey.steps);
     const expected = headlessScreen(stepCodes(journey.steps));
     assert.equal(shown.text(), expected.text());
@@ -73,8 +62,8 @@ for (const journey of JOURNEYS) {
 });
 
 test('blinking text blinks on the canvas', async t => {
-  if (!chromium) return t.skip('tools missing');
-  const v = await openAtMain(chrome.browser, server.url);
+  if (!b.chromium) return t.skip('tools missing');
+  const v = await openAtMain(b.chrome.browser, b.server.url);
   const page = await play(v, [type('m')]);
   const row = page.rows().findIndex(r => r.includes("El Voca's"));
   const col = page.row(row).indexOf("El Voca's");

@@ -1,28 +1,17 @@
 // The page's title and main screen against the program on the headless
 // console, cell for cell, and the colours that reach the screen's pixels.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { toolsOrSkip, servePage, launch, VocaPage, headlessScreen, vgaPalette, screenshotColours,
+import { browserForFile, VocaPage, headlessScreen, vgaPalette, screenshotColours,
          WEB_DIR } from './page.mjs';
 
-let server = null, chrome = null, chromium = null;
-
-before(async t => {
-  chromium = await toolsOrSkip(t);
-  if (!chromium) return;
-  server = await servePage();
-  chrome = await launch(chromium);
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (server) server.close();
-});
+// One browser and one server for the file's tests.
+const b = browserForFile();
 
 test('the title runs and gives way to the main screen of the headless console', async t => {
-  if (!chromium) return t.skip('tools missing');
-  const v = await VocaPage.open(chrome.browser, server.url);
+  if (!b.chromium) return t.skip('tools missing');
+  const v = await VocaPage.open(b.chrome.browser, b.server.url);
   const title = await v.waitScreen('the title', s => s.text().replace(/\s/g, '') !== '');
   assert.ok(!title.row(21).startsWith('│COMANDOS:'), 'the title comes first');
   const titleFrames = await v.page.evaluate(() => Module.vocaScreen.presents);
@@ -41,8 +30,8 @@ test('the title runs and gives way to the main screen of the headless console', 
 });
 
 test('the screenshot shows the VGA colours of a mark, the menu bar and the border', async t => {
-  if (!chromium) return t.skip('tools missing');
-  const v = await VocaPage.open(chrome.browser, server.url);
+  if (!b.chromium) return t.skip('tools missing');
+  const v = await VocaPage.open(b.chrome.browser, b.server.url);
   const main = await v.mainScreen(30000);
   await v.settle();
   const palette = vgaPalette();
@@ -79,8 +68,8 @@ test('the screenshot shows the VGA colours of a mark, the menu bar and the borde
 // The picture fills as much of the window as a 4:3 screen can, in windows
 // wider and taller than that.
 test('the picture keeps its 4:3 shape in any window', async t => {
-  if (!chromium) return t.skip('tools missing');
-  const v = await VocaPage.open(chrome.browser, server.url);
+  if (!b.chromium) return t.skip('tools missing');
+  const v = await VocaPage.open(b.chrome.browser, b.server.url);
   await v.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0);
   for (const [width, height] of [[1600, 600], [500, 900], [800, 600]]) {
     await v.page.setViewport({ width, height });

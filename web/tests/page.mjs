@@ -7,6 +7,7 @@ import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, cpSync } 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createServer } from 'node:net';
+import { before, after } from 'node:test';
 
 export const WEB_DIR = process.env.VOCA_WEB_DIR || new URL('../../build-web', import.meta.url).pathname;
 export const DATA_DIR = process.env.VOCA_DATA_DIR || join(WEB_DIR, 'package');
@@ -309,4 +310,22 @@ export async function play(v, steps) {
     await v.settle();
   }
   return v.screen();
+}
+
+// One served page and one browser for the tests of a file: started before the
+// first test (or left null, with the file's tests skipped, when a tool is
+// missing) and closed after the last.  Fields: chromium, server, chrome.
+export function browserForFile() {
+  const b = { chromium: null, server: null, chrome: null };
+  before(async t => {
+    b.chromium = await toolsOrSkip(t);
+    if (!b.chromium) return;
+    b.server = await servePage();
+    b.chrome = await launch(b.chromium);
+  });
+  after(async () => {
+    if (b.chrome) await b.chrome.close();
+    if (b.server) b.server.close();
+  });
+  return b;
 }

@@ -1,25 +1,14 @@
 // A whole quiz in the page: ten terms picked by a key, answered right, wrong,
 // in small letters, blank and with Esc; the verdicts, the counters, the
 // tones, and the main screen on the last term asked.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { toolsOrSkip, servePage, launch, openAtMain, play, glyph, DATA_DIR } from './page.mjs';
+import { browserForFile, openAtMain, play, glyph, DATA_DIR } from './page.mjs';
 
-let server = null, chrome = null, chromium = null;
-
-before(async t => {
-  chromium = await toolsOrSkip(t);
-  if (!chromium) return;
-  server = await servePage();
-  chrome = await launch(chromium);
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (server) server.close();
-});
+// One browser and one server for the file's tests.
+const b = browserForFile();
 
 // The records of a dBASE III table as {FIELD: text}, each field at its full
 // width, code page 437 shown as its glyphs.
@@ -72,9 +61,9 @@ function verdict(name, typed) {
 }
 
 test('a whole quiz of ten questions', async t => {
-  if (!chromium) return t.skip('tools missing');
+  if (!b.chromium) return t.skip('tools missing');
   const records = readTable(join(DATA_DIR, 'VOCA.DBF'));
-  const v = await openAtMain(chrome.browser, server.url);
+  const v = await openAtMain(b.chrome.browser, b.server.url);
   let s = await play(v, [{ type: 'j' }]);
   assert.equal(s.row(23).trimEnd(), PICK.trimEnd());
   assert.equal(s.row(4).slice(49, 62) + s.row(5).slice(49, 62), 'Aciertos:       Sobre:    ');
@@ -126,13 +115,13 @@ const SOUND_CASES = [
 
 for (const c of SOUND_CASES) {
   test(c.name, async t => {
-    if (!chromium) return t.skip('tools missing');
-    const context = await chrome.browser.createBrowserContext();
+    if (!b.chromium) return t.skip('tools missing');
+    const context = await b.chrome.browser.createBrowserContext();
     const page = await context.newPage();
     if (!c.audio) {
       await page.evaluateOnNewDocument(() => { delete window.AudioContext; delete window.webkitAudioContext; });
     }
-    const v = await openAtMain(context, server.url, page);
+    const v = await openAtMain(context, b.server.url, page);
     const s = await play(v, [{ type: 'j' }, { type: 'k' }, { press: 'Escape' }]);
     assert.match(s.row(23), /^La Palabra es: /, 'the verdict of an answer left blank');
     const played = await page.evaluate(() => Module.vocaSound.played);
