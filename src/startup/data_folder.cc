@@ -11,7 +11,6 @@
 // A file whose bytes still match its record is the user's unchanged copy.
 #include "startup/data_folder.h"
 
-#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -28,6 +27,8 @@
 #include <optional>
 #include <sstream>
 
+#include "posix/fd.h"
+#include "tablestore/atomic_file.h"
 #include "tablestore/files.h"
 #include "voca_version.h"
 
@@ -100,27 +101,17 @@ Record ReadRecord(const std::string& folder) {
 
 // Writes the record beside the files, replacing the old one whole.
 bool WriteRecord(const std::string& folder, const Record& record) {
-  const std::string path = folder + "/" + kRecordName;
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << "# voca " VOCA_VERSION ": installed files copied here (name, size, FNV-1a 64)\n";
-    for (const auto& [name, f] : record) {
-      char hash[17];
-      std::snprintf(hash, sizeof hash, "%016" PRIx64, f.hash);
-      out << name << ' ' << f.size << ' ' << hash << '\n';
-    }
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
+  std::string text =
+      "# voca " VOCA_VERSION ": installed files copied here (name, size, FNV-1a 64)\n";
+  for (const auto& [name, f] : record) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, f.hash);
+    text += name + ' ' + std::to_string(f.size) + ' ' + hash + '\n';
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  AtomicFile out;
+  if (!out.Create(folder + "/" + kRecordName, kRecordName).ok()) return false;
+  if (!WriteAll(out.fd(), text)) return false;
+  return out.Commit().ok();
 }
 
 std::string CopyError(const Status& status) {
@@ -187,12 +178,13 @@ void RefreshUserFolder(const DataFolderPlaces& places, DataFolderChoice* choice)
     const auto found = before.find(name);
     const std::optional<Fingerprint> recorded =
         found == before.end() ? std::nullopt : std::optional<Fingerprint>(found->second);
-    Action action = Decide(recorded, FingerprintOf(to), *installed);
+    const std::optional<Fingerprint> users = FingerprintOf(to);
+    Action action = Decide(recorded, users, *installed);
     if (name == kIndexName && action != Action::kNone) {
       // An index belongs to its table: a replaced table takes the new index
       // whatever became of the old one; a table the user kept keeps its own.
       if (table_replaced) action = Action::kCopy;
-      if (table_kept && FingerprintOf(to)) action = Action::kNone;
+      if (table_kept && users) action = Action::kNone;
     }
     if (action == Action::kCopy) {
       Status copied = CopyFile(from, to);
