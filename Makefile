@@ -4,16 +4,13 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test unit e2e bench sanitize fuzz deb deb-test clean build-packages test-packages
+.PHONY: all build run test unit e2e bench sanitize fuzz deb deb-test clean test-packages
 
 # What building needs, and what the tests need beyond it (tools/test-packages.txt);
 # both are installed when missing (as root) or the command to do so is printed.
 BUILD_PACKAGES = cmake g++ ninja-build pkg-config libncurses-dev libgtest-dev
 
 all: build
-
-build-packages:
-	@tools/need-packages --required $(BUILD_PACKAGES)
 
 test-packages:
 	@tools/need-packages -f tools/test-packages.txt
@@ -98,7 +95,7 @@ format-check:
 DEB_PACKAGES = dpkg-dev fakeroot
 
 deb:
-	@tools/need-packages --required $(DEB_PACKAGES) cmake g++ ninja-build pkg-config libncurses-dev
+	@tools/need-packages --required $(DEB_PACKAGES) $(filter-out libgtest-dev,$(BUILD_PACKAGES))
 	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DCMAKE_INSTALL_PREFIX=/usr -DVOCA_DEBIAN_DOCS=ON \
 	  "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
