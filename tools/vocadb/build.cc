@@ -39,7 +39,7 @@ bool ReadChecked(const Args& args, const std::string& path, bool strict, Source*
     Fail(args.command, "no se puede leer «" + path + "»: " + std::strerror(errno));
     return false;
   }
-  *source = ReadSource(bytes, {.tolerant = args.tolerant});
+  *source = ReadSource(bytes, {.tolerant = args.tolerant, .warnings = args.warnings});
   PrintProblems(path, *source);
   const bool bad = source->Errors() > 0 || (strict && source->Warnings() > 0);
   if (source->Unlisted() > 0) {

@@ -13,6 +13,10 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// The families of warnings about a dictionary's entries (entry_rules.h):
+// the codes against the text, and the style of the text.
+enum WarningFamily : unsigned { kCodeWarnings = 1, kStyleWarnings = 2, kAllWarnings = 3 };
+
 struct Args {
   std::string command;
   std::vector<std::string> positional;
@@ -23,6 +27,9 @@ struct Args {
   bool similar = false;   // --parecidos: the closest terms
   std::string from;       // --desde PAGE
   std::string format;     // --formato NAME
+
+  // --avisos: the families of warnings looked for.
+  unsigned warnings = kAllWarnings;
 };
 
 int Build(const Args& args);
