@@ -36,19 +36,11 @@ std::string Source(const std::string& prefix, int terms) {
   return text;
 }
 
-// In a child about to run vocadb: its messages go nowhere.
-void Quiet() {
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDOUT_FILENO);
-  dup2(null, STDERR_FILENO);
-  close(null);
-}
-
 // Runs vocadb build SOURCE data in a child; `prepare` runs in the child first.
 int BuildWith(const std::function<void()>& prepare) {
   return testing::RunInChild([&]() -> std::string {
            prepare();
-           Quiet();
+           testing::QuietOutput();
            execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
            return "exec failed";
          })
@@ -123,7 +115,7 @@ TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
   auto exec_build = [] {
     // A sanitizer build's leak check cannot run under a tracer.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    Quiet();
+    testing::QuietOutput();
     execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
     return 127;
   };
