@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -242,6 +243,12 @@ std::string Describe(const voca::Status& status) {
       status.os_error != 0 ? std::string(": ") + std::strerror(status.os_error) : "";
   switch (status.code) {
     case StatusCode::kOpenError:
+      // The folder held by another writer past the wait, or its table
+      // changed under every build.
+      if (status.os_error == EWOULDBLOCK) {
+        return name + ": otro proceso está escribiendo en su carpeta; no se ha escrito nada " +
+               "(vuelva a intentarlo)";
+      }
       return "no se puede abrir " + name + why;
     case StatusCode::kIndexCorrupted:
       return "el índice" + (status.name.empty() ? std::string() : " " + name) +
@@ -293,5 +300,8 @@ std::string Tally(size_t problems, size_t warnings) {
 int main(int argc, char** argv) {
   // Error texts from strerror in the user's language.
   std::setlocale(LC_ALL, "");
+  // A write past the file-size limit then fails with EFBIG, which the
+  // writers report as a full disk, instead of ending the tool unexplained.
+  std::signal(SIGXFSZ, SIG_IGN);
   return vocadb::Finish(vocadb::Run(argc, argv));
 }
