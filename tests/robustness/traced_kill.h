@@ -1,5 +1,6 @@
-// Killing a child with SIGKILL at a chosen moment: on entry to its n-th
-// system call that touches a file, found by tracing its system calls.
+// Stopping a child at a chosen moment, found by tracing its system calls:
+// killed with SIGKILL on entry to its n-th system call that touches a file,
+// or sent another signal right after that call returns.
 #pragma once
 
 #include <signal.h>
@@ -54,16 +55,18 @@ inline bool IsFileCall(uint64_t nr) {
 struct TracedRun {
   bool traced = false;  // false: the child could not be traced here
   long file_calls = 0;  // file calls entered (the last one not run when killed)
-  bool killed = false;
-  int exit_code = -1;  // when not killed
+  bool killed = false;  // killed, or sent the signal
+  int exit_code = -1;   // when not killed: its code; 128 + signal when it died of one
 };
 
 // Runs `prepare` and then `body` in a forked child (its result the exit
-// code; it may exec) and kills the child on entry to the `kill_at`-th file
-// call of `body`, or lets it finish when `kill_at` is 0.  A `prepare` that
-// gives non-zero ends the child with that code, untraced.
-inline TracedRun RunKilledAtFileCall(const std::function<int()>& prepare,
-                                     const std::function<int()>& body, long kill_at) {
+// code; it may exec) and stops the child at the `at`-th file call of
+// `body`, or lets it finish when `at` is 0: with SIGKILL, on entry to the
+// call, which then never runs; with any other `signal`, sent right after the
+// call returns, which the child meets as it would from outside.  A
+// `prepare` that gives non-zero ends the child with that code, untraced.
+inline TracedRun RunStoppedAtFileCall(const std::function<int()>& prepare,
+                                      const std::function<int()>& body, long at, int signal) {
   TracedRun run;
   const pid_t pid = fork();
   if (pid == 0) {
@@ -82,6 +85,7 @@ inline TracedRun RunKilledAtFileCall(const std::function<int()>& prepare,
   ptrace(PTRACE_SETOPTIONS, pid, nullptr,
          PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
   int pass_signal = 0;
+  bool signal_after_call = false;
   for (;;) {
     ptrace(PTRACE_SYSCALL, pid, nullptr, pass_signal);
     pass_signal = 0;
@@ -97,16 +101,32 @@ inline TracedRun RunKilledAtFileCall(const std::function<int()>& prepare,
     }
     __ptrace_syscall_info info{};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
-    if (info.op != PTRACE_SYSCALL_INFO_ENTRY || !IsFileCall(info.entry.nr)) continue;
-    if (++run.file_calls == kill_at) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, &status, 0) == pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {
-      }
+    if (info.op == PTRACE_SYSCALL_INFO_EXIT && signal_after_call) {
+      // Delivered as the call returns, as a signal from outside would be.
+      kill(pid, signal);
+      signal_after_call = false;
       run.killed = true;
-      return run;
+      continue;
     }
+    if (info.op != PTRACE_SYSCALL_INFO_ENTRY || !IsFileCall(info.entry.nr)) continue;
+    if (++run.file_calls != at) continue;
+    if (signal != SIGKILL) {
+      signal_after_call = true;
+      continue;
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) == pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    }
+    run.killed = true;
+    return run;
   }
   return run;
+}
+
+// Kills the child with SIGKILL on entry to its `kill_at`-th file call.
+inline TracedRun RunKilledAtFileCall(const std::function<int()>& prepare,
+                                     const std::function<int()>& body, long kill_at) {
+  return RunStoppedAtFileCall(prepare, body, kill_at, SIGKILL);
 }
 
 }  // namespace voca::testing
