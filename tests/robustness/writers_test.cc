@@ -5,20 +5,30 @@
 // beside an index built from the old one.  A rebuild that finds the folder
 // taken for longer than it waits reports it as a file that cannot be
 // opened, with "Retry? (Y/N)", and succeeds on Y once the folder is free.
+// A table replaced by a writer that takes no lock, before the rebuild or
+// while it writes, is indexed afresh; where the folder cannot be locked at
+// all the rebuild goes on as before, and a lock that fails otherwise is
+// reported with its errno.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "posix/fd.h"
 #include "robustness/child_process.h"
+#include "robustness/traced_kill.h"
 #include "startup/vocas.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
+#include "tablestore/files.h"
 #include "tablestore/table.h"
 
 namespace voca {
@@ -138,6 +148,94 @@ TEST(TwoWriters, RebuildThatFindsTheFolderTakenOffersRetry) {
   expected.resize(kCols, ' ');
   EXPECT_EQ(report, expected);
   EXPECT_EQ(h.CardName(), "ATTRIB");
+}
+
+std::vector<FixtureTerm> Terms(int n, const std::string& prefix) {
+  std::vector<FixtureTerm> rows(n);
+  for (int i = 0; i < n; ++i) rows[i].name = prefix + std::to_string(1000 + i);
+  return rows;
+}
+
+TEST(TwoWriters, TableReplacedByAWriterWithoutLockIsIndexedAfresh) {
+  const struct {
+    const char* when;
+    bool before;  // between USE and INDEX ON; else as the new index is flushed
+  } cases[] = {{"before the rebuild", true}, {"while the rebuild writes", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    TempDir dir;
+    testing::WriteTermFiles(".", Terms(100, "VIEJO"));
+    testing::WriteTermTable("new.dbf", Terms(250, "NUEVO"));
+    auto replace = [] { return std::rename("new.dbf", "VOCA.DBF") == 0; };
+    Table table;
+    bool replaced = false;
+    const testing::TracedRun run = testing::TraceFileCalls(
+        [&] {
+          if (!table.Use("VOCA").ok()) return 10;
+          return c.before && !replace() ? 11 : 0;
+        },
+        [&] { return table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12; },
+        [&](uint64_t nr, long) {
+          if (!c.before && !replaced && nr == SYS_fsync) replaced = replace();
+          return testing::AtCall::kGo;
+        });
+    if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(c.before || replaced);
+    EXPECT_EQ(PairProblem(), "");
+    ASSERT_TRUE(table.Use("VOCA").ok());
+    EXPECT_EQ(table.LastRec(), 250u);
+  }
+}
+
+TEST(TwoWriters, LockThatFailsIsReportedUnlessTheFileSystemKeepsNone) {
+  const struct {
+    const char* what;
+    int err;  // what every flock gives
+    std::function<Status()> write;
+    std::string result;
+  } cases[] = {
+      {"rebuild, no locks kept (ENOLCK)", ENOLCK,
+       [] {
+         Table table;
+         Status status = table.Use("VOCA");
+         return status.ok() ? table.IndexOn("NAME", "XAN_TER") : status;
+       },
+       "ok"},
+      {"rebuild, lock failing (EIO)", EIO,
+       [] {
+         Table table;
+         Status status = table.Use("VOCA");
+         return status.ok() ? table.IndexOn("NAME", "XAN_TER") : status;
+       },
+       "open error XAN_TER.NTX (5)"},
+      {"copy, no locks kept (ENOLCK)", ENOLCK, [] { return CopyFile("Z0.XAN", "SPK"); }, "ok"},
+      {"copy, lock failing (EIO)", EIO, [] { return CopyFile("Z0.XAN", "SPK"); },
+       "open error SPK (5)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    testing::WriteTermFiles(".", Terms(20, "T"));
+    WriteFileBytes("Z0.XAN", "Marlin Soft\r\n");
+    const std::string index = ReadFileBytes("XAN_TER.NTX");
+    testing::WriteTermTable("VOCA.DBF", Terms(30, "T"));
+    const testing::ChildOutcome child = testing::RunInChild([&]() -> std::string {
+      if (!testing::FailSystemCall(SYS_flock, c.err)) return "no filter";
+      const Status status = c.write();
+      return status.ok() ? "ok" : FailureText(status);
+    });
+    if (child.output == "no filter") GTEST_SKIP() << "system calls cannot be filtered here";
+    EXPECT_EQ(child.output, c.result);
+    const bool written = c.result == "ok";
+    if (std::string(c.what).rfind("copy", 0) == 0) {
+      EXPECT_EQ(std::filesystem::exists("SPK"), written);
+    } else if (written) {
+      EXPECT_EQ(PairProblem(), "");
+    } else {
+      EXPECT_TRUE(ReadFileBytes("XAN_TER.NTX") == index) << "the index was replaced";
+    }
+  }
 }
 
 }  // namespace
