@@ -154,7 +154,7 @@ Status ResolveWriteTarget(const std::string& path, const std::string& shown_name
   }
   // A file that its mode keeps from this user's writes is not replaced
   // either, though the folder would let a new file take its name.
-  if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
+  if (access(target->c_str(), W_OK) != 0) {
     return Status::OpenError(shown_name, errno, std::strerror(errno));
   }
   return Status::Ok();
