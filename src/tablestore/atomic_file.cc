@@ -92,9 +92,9 @@ bool MayFollow(const std::string& link, const struct stat& link_st) {
 std::string LinkContents(const std::string& link) {
   std::string to(PATH_MAX, '\0');
   const ssize_t n = readlink(link.c_str(), to.data(), to.size());
-  if (n < 0) return {};
-  if (static_cast<size_t>(n) == to.size()) {
-    errno = ENAMETOOLONG;
+  if (n <= 0 || static_cast<size_t>(n) == to.size()) {
+    if (n == 0) errno = ENOENT;
+    if (n > 0) errno = ENAMETOOLONG;
     return {};
   }
   to.resize(static_cast<size_t>(n));

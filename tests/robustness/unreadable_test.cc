@@ -123,47 +123,42 @@ TEST(Unreadable, StartupReportsTheFileThatCannotBeOpened) {
   }
 }
 
-TEST(Unreadable, AboutPagesReportAReadOnlySpkAndLeaveIt) {
-  TempDir dir;
-  testing::WriteFileBytes("Z0.XAN", "Marlin Soft\r\n");
-  testing::WriteFileBytes("SPK", "kept");
-  ASSERT_EQ(chmod("SPK", 0444), 0);
-  const testing::ChildOutcome child = AsNobody(0777, [] {
-    HeadlessSession h;
-    std::string row0;
-    h.backend.before_key = [&](int) { row0 = h.Row(0); };
-    h.backend.PushKey('n');
-    try {
-      AboutPages(h.s);
-    } catch (const ProgramEnd&) {
-      return "report: " + row0;
+// The source that cannot be read, or a read-only target, which stays.
+TEST(Unreadable, AboutPagesReportTheFileOfTheCopy) {
+  const struct {
+    const char* locked;
+    mode_t mode;
+    const char* report;
+  } cases[] = {
+      {"Z0.XAN", 0, "Proc VO1 line 188, open error Z0.XAN (13)"},
+      {"SPK", 0444, "Proc VO1 line 188, open error SPK (13)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locked);
+    TempDir dir;
+    testing::WriteFileBytes("Z0.XAN", "Marlin Soft\r\n");
+    if (std::string(c.locked) == "SPK") testing::WriteFileBytes("SPK", "kept");
+    ASSERT_EQ(chmod(c.locked, c.mode), 0);
+    const testing::ChildOutcome child = AsNobody(0777, [] {
+      HeadlessSession h;
+      std::string row0;
+      h.backend.before_key = [&](int) { row0 = h.Row(0); };
+      h.backend.PushKey('n');
+      try {
+        AboutPages(h.s);
+      } catch (const ProgramEnd&) {
+        return "report: " + row0;
+      }
+      return std::string("returned");
+    });
+    if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
+    EXPECT_EQ(child.output, ReportRow(c.report));
+    if (std::string(c.locked) == "SPK") {
+      EXPECT_EQ(testing::ReadFileBytes("SPK"), "kept");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("SPK"));
     }
-    return std::string("returned");
-  });
-  if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
-  EXPECT_EQ(child.output, ReportRow("Proc VO1 line 188, open error SPK (13)"));
-  EXPECT_EQ(testing::ReadFileBytes("SPK"), "kept");
-}
-
-TEST(Unreadable, AboutPagesReportTheSourceOfTheCopy) {
-  TempDir dir;
-  testing::WriteFileBytes("Z0.XAN", "Marlin Soft\r\n");
-  ASSERT_EQ(chmod("Z0.XAN", 0), 0);
-  const testing::ChildOutcome child = AsNobody(0777, [] {
-    HeadlessSession h;
-    std::string row0;
-    h.backend.before_key = [&](int) { row0 = h.Row(0); };
-    h.backend.PushKey('n');
-    try {
-      AboutPages(h.s);
-    } catch (const ProgramEnd&) {
-      return "report: " + row0;
-    }
-    return std::string("returned");
-  });
-  if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
-  EXPECT_EQ(child.output, ReportRow("Proc VO1 line 188, open error Z0.XAN (13)"));
-  EXPECT_FALSE(std::filesystem::exists("SPK"));
+  }
 }
 
 TEST(Unreadable, HelpSheetShowsAnEmptyWindow) {
