@@ -1,7 +1,8 @@
 """What the tests of the dictionary tool share: the binary, sources written
-as its users write them, and the rule for tools that a machine may lack
-(skipped with the reason locally, a failure in CI)."""
+as its users write them, a home of their own, and the rule for tools that a
+machine may lack (skipped with the reason locally, a failure in CI)."""
 
+import atexit
 import importlib
 import os
 import shutil
@@ -20,6 +21,24 @@ COLUMNS = ["NAME", "PURPOSE", "PURPOSE1", "DOS", "SIG", "INFO", "LENG",
 HEADER = "\t".join(COLUMNS)
 WIDTHS = [18, 42, 42] + [1] * 9
 DBF_FIELDS = "; ".join(f"{name} C({width})" for name, width in zip(COLUMNS, WIDTHS))
+
+
+def _tool_home():
+    """A home of the tests' own whose data folder holds the build's
+    dictionary, as a user's does once voca has run: what the tool takes from
+    the dictionary in use comes from there, never from the machine's user."""
+    home = tempfile.mkdtemp(prefix="vocadb-home-")
+    atexit.register(shutil.rmtree, home, True)
+    data = os.path.join(BINARY_DIR, "voca-data")
+    if os.path.isdir(data):
+        shutil.copytree(data, os.path.join(home, ".local", "share", "voca"))
+    return home
+
+
+TOOL_HOME = _tool_home()
+USER_FOLDER = os.path.join(TOOL_HOME, ".local", "share", "voca")
+os.environ["HOME"] = TOOL_HOME
+os.environ.pop("XDG_DATA_HOME", None)
 
 
 def row(name, purpose="", purpose1="", dos="", sig="", info="", leng="",

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "dictionary_folder.h"
 #include "output.h"
 #include "source.h"
 #include "table_check.h"
@@ -130,7 +131,7 @@ int Build(const Args& args) {
   if (!status.ok()) return Fail(args.command, status);
   Emitf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s\n", dir.c_str(), dir.c_str(),
         Count(table.LastRec(), "término", "términos").c_str());
-  return kExitOk;
+  return CopyCompanions(args, dir) ? kExitOk : kExitFailure;
 }
 
 int Index(const Args& args) {

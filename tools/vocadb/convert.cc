@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "codepage.h"
+#include "dictionary_folder.h"
 #include "output.h"
 #include "tablestore/dbf.h"
 #include "tablestore/dbf_writer.h"
@@ -92,7 +93,7 @@ int Convert(const Args& args) {
   Emitf("%s: %s de %s a CP437, %s\n", made.c_str(),
         Count(rows.size(), "registro", "registros").c_str(), PageName(page),
         Count(changed, "carácter cambiado", "caracteres cambiados").c_str());
-  return kExitOk;
+  return CopyCompanions(args, dir) ? kExitOk : kExitFailure;
 }
 
 }  // namespace vocadb
