@@ -23,6 +23,7 @@
 #include "console/speaker.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_restore.h"
+#include "text/unicode.h"
 
 namespace voca {
 namespace {
@@ -326,12 +327,12 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_MESSAGES, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    *error = "la entrada y la salida estandar deben ser una terminal";
+    *error = ToLocaleCharset("la entrada y la salida estándar deben ser una terminal");
     return nullptr;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0) {
-    *error = "la variable TERM no esta definida";
+    *error = ToLocaleCharset("la variable TERM no está definida");
     return nullptr;
   }
   if (!LoadTerminal(term, STDOUT_FILENO)) {
