@@ -10,6 +10,7 @@
 #include "dictionary_folder.h"
 #include "output.h"
 #include "source.h"
+#include "spreadsheet.h"
 #include "table_check.h"
 #include "table_page.h"
 #include "tablestore/atomic_file.h"
@@ -41,6 +42,7 @@ bool ReadChecked(const Args& args, const std::string& path, bool strict, Source*
     return false;
   }
   *source = ReadSource(bytes, {.tolerant = args.tolerant});
+  const size_t damaged = ExplainSpreadsheetDamage(source, args.tolerant);
   PrintProblems(path, *source);
   const bool bad = source->Errors() > 0 || (strict && source->Warnings() > 0);
   if (source->Unlisted() > 0) {
@@ -49,6 +51,9 @@ bool ReadChecked(const Args& args, const std::string& path, bool strict, Source*
   if (bad || source->Warnings() > 0) {
     std::fprintf(stderr, "vocadb: %s: %s en «%s»\n", args.command.c_str(),
                  Tally(source->Errors(), source->Warnings()).c_str(), path.c_str());
+  }
+  if (damaged > 0) {
+    std::fprintf(stderr, "vocadb: %s: %s\n", args.command.c_str(), SpreadsheetFix(damaged).c_str());
   }
   return !bad;
 }

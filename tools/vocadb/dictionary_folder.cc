@@ -49,8 +49,8 @@ std::string DictionaryFolder(const Args& args) {
 }
 
 const std::vector<std::string>& CompanionFiles() {
-  static const std::vector<std::string> kNames = {"Voca1.xan", "Voca2.xan", "Voca3.xan", "Voca4.xan",
-                                                  "Voca5.xan", "Voca6.xan", "Z0.XAN"};
+  static const std::vector<std::string> kNames = {
+      "Voca1.xan", "Voca2.xan", "Voca3.xan", "Voca4.xan", "Voca5.xan", "Voca6.xan", "Z0.XAN"};
   return kNames;
 }
 
