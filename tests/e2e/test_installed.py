@@ -176,6 +176,29 @@ class Installed(unittest.TestCase):
                 if locale == "C":
                     self.assertTrue(all(b < 0x80 for b in helped.stdout + wrong.stderr))
 
+    def test_the_desktop_finds_its_icon_and_metainfo(self):
+        share = os.path.join(self.prefix, "share")
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(os.path.join(share, "applications", "voca.desktop"), encoding="utf-8")
+        icon = entry["Desktop Entry"]["Icon"]
+        theme = os.path.join(share, "icons", "hicolor")
+        sizes = sorted(os.listdir(theme))
+        self.assertIn("scalable", sizes)
+        self.assertIn("256x256", sizes)
+        for size in sizes:
+            name = icon + (".svg" if size == "scalable" else ".png")
+            self.assertTrue(os.path.isfile(os.path.join(theme, size, "apps", name)), size)
+        appstreamcli = shutil.which("appstreamcli")
+        if not appstreamcli:
+            if os.environ.get("CI") == "true":
+                self.fail("appstreamcli is missing (package appstream)")
+            self.skipTest("appstreamcli is missing (package appstream)")
+        metainfo = os.path.join(share, "metainfo", "org.example.voca.metainfo.xml")
+        result = subprocess.run([appstreamcli, "validate", "--no-net", metainfo],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
     def test_home_that_cannot_hold_the_folder(self):
         blocked = os.path.join(self.home, "blocked")
         with open(blocked, "w") as f:
