@@ -15,7 +15,7 @@ namespace {
 // The error values of LibreOffice and Excel, in English and in Spanish;
 // LibreOffice also writes its own as "Err:" and three digits.
 constexpr std::string_view kFormulaErrors[] = {
-    "#NAME?", "#VALUE!",   "#REF!",    "#DIV/0!",   "#N/A",  "#NUM!",    "#NULL!",
+    "#NAME?",    "#VALUE!",  "#REF!",  "#DIV/0!",  "#N/A", "#NUM!",  "#NULL!",
     "#¿NOMBRE?", "#¡VALOR!", "#¡REF!", "#¡DIV/0!", "#N/D", "#¡NUM!", "#¡NULO!",
 };
 
