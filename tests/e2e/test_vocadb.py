@@ -258,7 +258,8 @@ class VocadbTest(unittest.TestCase):
 
     def test_index_without_a_table_reports_the_open_error(self):
         result = run("index", "-C", self.dir)
-        self.assertOneLineError(result, 1, "no se puede abrir «VOCA.DBF»: ")
+        self.assertOneLineError(result, 1, "no se puede abrir «%s/VOCA.DBF»: "
+                                % os.path.realpath(self.dir))
         self.assertEqual(os.listdir(self.dir), [])
 
     # sheet

@@ -6,10 +6,11 @@ dictionary find it as voca does when -C is absent."""
 
 import os
 import shutil
+import subprocess
 import unittest
 
 from vocadb_support import (ToolTest, run, source, row, read_bytes, USER_FOLDER, TOOL_HOME,
-                            need_module, DBF_FIELDS, COLUMNS)
+                            need_module, DBF_FIELDS, COLUMNS, BINARY_DIR)
 
 COMPANIONS = [f"Voca{n}.xan" for n in range(1, 7)] + ["Z0.XAN"]
 SMALL = source(row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
@@ -106,6 +107,89 @@ class WholeFolderTest(FolderTest):
         result = run("convert", "--desde", "CP1252", self.path("otro.dbf"), out)
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         self.assertCompanionsFrom(out, USER_FOLDER)
+
+
+def dictionary_saying(words):
+    return source(row("CPU", words, sig="2", info="0"),
+                  row("DIR", "Lista los archivos", dos="2"))
+
+
+class WhichDictionaryTest(FolderTest):
+    """Without -C, the dictionary of the current folder, else the user's
+    data folder, else the installed one; a failure names the folder."""
+
+    def setUp(self):
+        super().setUp()
+        prefix = self.path("prefix")
+        subprocess.run(["cmake", "--install", BINARY_DIR, "--prefix", prefix],
+                       check=True, capture_output=True)
+        self.installed_tool = os.path.join(prefix, "bin", "vocadb")
+        # The installed dictionary, told apart by its CPU.
+        subprocess.run([self.installed_tool, "build", self.write("i.tsv", dictionary_saying(
+            "Definición instalada")), os.path.join(prefix, "share", "voca")],
+            check=True, capture_output=True)
+        self.home = self.path("home")
+        self.user = os.path.join(self.home, ".local", "share", "voca")
+        self.here = self.path("here")
+        os.makedirs(self.here)
+
+    def lookup(self, tool=None):
+        result = subprocess.run([tool or self.installed_tool, "lookup", "CPU"], cwd=self.here,
+                                capture_output=True, env=self.env(self.home), timeout=60)
+        return result.returncode, result.stdout.decode(), result.stderr.decode()
+
+    def test_the_first_folder_that_holds_a_dictionary(self):
+        code, out, err = self.lookup()
+        self.assertEqual(code, 0, err)
+        self.assertIn("Definición instalada", out)
+        os.makedirs(os.path.dirname(self.user))
+        self.build(dictionary_saying("Definición del usuario"), "user-dict")
+        shutil.copytree(self.path("user-dict"), self.user)
+        code, out, err = self.lookup()
+        self.assertEqual(code, 0, err)
+        self.assertIn("Definición del usuario", out)
+        self.build(dictionary_saying("Definición de aquí"), "here-dict")
+        for name in ("VOCA.DBF", "XAN_TER.NTX"):
+            shutil.copy(self.path("here-dict", name), self.here)
+        code, out, err = self.lookup()
+        self.assertEqual(code, 0, err)
+        self.assertIn("Definición de aquí", out)
+
+    def test_every_command_that_reads_the_dictionary(self):
+        self.build(dictionary_saying("Definición del usuario"), "user-dict")
+        os.makedirs(os.path.dirname(self.user))
+        shutil.copytree(self.path("user-dict"), self.user)
+        index = os.path.join(self.user, "XAN_TER.NTX")
+        os.remove(index)
+        cases = [
+            (["index"], lambda out: os.path.exists(index)),
+            (["lookup", "CPU"], lambda out: "Definición del usuario" in out),
+            (["grep", "usuario"], lambda out: "CPU" in out),
+            (["export", "--formato", "stardict", self.path("out")],
+             lambda out: "2 términos" in out),
+        ]
+        for args, done in cases:
+            with self.subTest(args[0]):
+                result = run(*args, cwd=self.here, env=self.env(self.home))
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                self.assertTrue(done(result.stdout.decode()), result.stdout.decode())
+        self.assertEqual(os.listdir(self.here), [], "nothing written where it started")
+
+    def test_with_no_dictionary_the_failure_names_the_folder_and_the_way_out(self):
+        empty_home = self.path("nobody")
+        os.mkdir(empty_home)
+        for args in (["index"], ["lookup", "CPU"], ["grep", "CPU"],
+                     ["export", "--formato", "dictd", self.path("out")]):
+            with self.subTest(args[0]):
+                result = run(*args, cwd=self.here, env=self.env(empty_home))
+                err = result.stderr.decode()
+                self.assertEqual(result.returncode, 1, err)
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertIn("no se puede abrir «%s/VOCA.DBF»" % os.path.realpath(self.here), err)
+                self.assertIn("-C CARPETA", err)
+        result = run("lookup", "-C", self.here, "CPU", env=self.env(empty_home))
+        self.assertIn("«%s/VOCA.DBF»" % os.path.realpath(self.here), result.stderr.decode())
+        self.assertNotIn("sin -C", result.stderr.decode(), "the folder was named with -C")
 
 
 if __name__ == "__main__":

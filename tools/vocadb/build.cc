@@ -146,7 +146,7 @@ int Index(const Args& args) {
   voca::Table table;
   voca::Status status = table.Use("VOCA");
   if (status.ok()) status = table.IndexOn("NAME", "XAN_TER");
-  if (!status.ok()) return Fail(args.command, status);
+  if (!status.ok()) return FailInFolder(args, status);
   Emitf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }

@@ -71,7 +71,7 @@ int Export(const Args& args) {
   voca::Status status = table.Use("VOCA");
   if (status.ok() && voca::FileExists("XAN_TER.NTX")) status = table.SetIndex("XAN_TER");
   if (status.ok()) status = table.GoTop();
-  if (!status.ok()) return Fail(args.command, status);
+  if (!status.ok()) return FailInFolder(args, status);
 
   std::vector<ExportEntry> entries;
   for (; !table.Eof(); status = table.Skip(1)) {

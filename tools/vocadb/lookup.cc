@@ -124,7 +124,7 @@ bool OpenTable(const Args& args, bool indexed, voca::Table* table) {
   if (!dbf.empty()) WarnAboutPage(args.command, dbf);
   const voca::Status status = indexed ? OpenWithIndex(table) : table->Use("VOCA");
   if (status.ok()) return true;
-  Fail(args.command, status);
+  FailInFolder(args, status);
   return false;
 }
 

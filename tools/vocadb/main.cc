@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary_folder.h"
 #include "output.h"
 #include "posix/fd.h"
 #include "tablestore/regular_file.h"
@@ -216,10 +217,25 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
 }
 
 bool EnterFolder(const Args& args) {
-  if (chdir(args.dir.c_str()) == 0) return true;
-  Fail(args.command,
-       "no se puede entrar en la carpeta «" + args.dir + "»: " + std::strerror(errno));
+  const std::string dir = DictionaryFolder(args);
+  if (chdir(dir.c_str()) == 0) return true;
+  Fail(args.command, "no se puede entrar en la carpeta «" + dir + "»: " + std::strerror(errno));
   return false;
+}
+
+int FailInFolder(const Args& args, const voca::Status& status) {
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  const std::string hint =
+      args.dir.empty()
+          ? " (sin -C, la carpeta actual si tiene VOCA.DBF, si no la de datos del usuario o el "
+            "diccionario instalado; indique otra con -C CARPETA)"
+          : "";
+  voca::Status shown = status;
+  if (!shown.name.empty() && shown.name.find('/') == std::string::npos) {
+    shown.name = here + "/" + shown.name;
+  }
+  return Fail(args.command, Describe(shown) + hint);
 }
 
 bool MakeFolder(const Args& args, const std::string& dir) {
