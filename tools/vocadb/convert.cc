@@ -25,10 +25,10 @@ std::string Converted(Page page, std::string_view value, const std::string& wher
   std::vector<Replacement> replaced;
   std::string out = EncodeCp437(DecodePage(page, value), &replaced);
   for (const Replacement& r : replaced) {
-    Warn(command,
-         where + ": «" + (r.from == 0xFFFD ? std::string("\xEF\xBF\xBD") : EncodeUtf8(r.from)) +
-             "» (" + CodePointName(r.from) +
-             ") no tiene forma en la página de códigos 437: queda «" + std::string(1, r.to) + "»");
+    Warn(command, where + ": «" +
+                      (r.from == 0xFFFD ? std::string("\xEF\xBF\xBD") : EncodeUtf8(r.from)) +
+                      "» (" + CodePointName(r.from) +
+                      ") no tiene forma en la página de códigos 437: queda «" + r.to + "»");
   }
   *changed += replaced.size();
   if (out.size() < value.size()) out.append(value.size() - out.size(), ' ');

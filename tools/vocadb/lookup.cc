@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "console/cp437.h"
 #include "output.h"
 #include "table_page.h"
@@ -172,16 +173,20 @@ int Lookup(const Args& args) {
   std::u32string points;
   if (!Argument(args, "TEXTO", &points)) return kExitUsage;
   if (args.similar) return Similar(args, points);
-  bool representable = true;
-  std::string text = voca::Utf8ToCp437(args.positional[0], &representable);
-  if (!representable) {
-    return Fail(args.command, "el texto tiene caracteres sin forma en la página de códigos 437");
+  // As Spanish writes capitals; those that code page 437 lacks (Á, Í, Ó,
+  // Ú) are written there without their accent, as the table's terms are.
+  std::vector<Replacement> replaced;
+  const std::string text = EncodeCp437(UpperSpanish(points), &replaced);
+  for (const Replacement& r : replaced) {
+    if (r.to == "?") {
+      return Fail(args.command, "el texto tiene caracteres sin forma en la página de códigos 437");
+    }
   }
   voca::Table table;
   if (!OpenTable(args, true, &table)) return kExitFailure;
 
-  // As the search does: the entry field's width, a-z upper-cased, trimmed.
-  const std::string sought = voca::Trim(voca::UpperAZ(text.substr(0, kSearchWidth)));
+  // As the search does: the entry field's width, trimmed.
+  const std::string sought = voca::Trim(text.substr(0, kSearchWidth));
   table.SetSoftSeek(true);
   voca::Status status = table.Seek(sought);
   voca::TermRecord term;
