@@ -192,7 +192,7 @@ class VocadbTest(unittest.TestCase):
             ("  dire  ", "DIRECTORIO", True),                # trimmed, prefix
             ("DIRX", "F1", False),                           # the next greater term
             ("MICROPROCESADORES", "MICROPROCESADOR", True),  # cut to the field's 15
-            ("ñandu", "ÑANDU", False),                       # ñ is not upper-cased
+            ("ñandu", "ÑANDU", True),                        # ñ upper-cased too
             ("", "$G", True),                                # empty text: the first
         ]
         for text, name, found in cases:
