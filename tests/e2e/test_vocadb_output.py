@@ -36,7 +36,7 @@ class FullOutputTest(ToolTest):
             ("grep, long", ["grep", "-C", shipped, "a"]),
             ("index", ["index", "-C", small]),
             ("build", ["build", src, self.path("built")]),
-            ("convert", ["convert", "--desde", "CP850", os.path.join(small, "VOCA.DBF"),
+            ("convert", ["convert", os.path.join(small, "VOCA.DBF"),
                          self.path("converted")]),
             ("export", ["export", "-C", small, "--formato", "dictd", self.path("exported")]),
             ("sheet", ["sheet", sheet, self.path("Voca1.xan")]),
@@ -104,7 +104,7 @@ class FullDiskTest(ToolTest):
         table = os.path.join(self.shipped, "VOCA.DBF")
         self.assertFailsLeavingNothing(["build", self.big, os.path.join(self.disk, "out")], {},
                                        f"no cabe en el disco «VOCA.DBF»: {NO_SPACE}")
-        self.assertFailsLeavingNothing(["convert", "--desde", "CP850", table,
+        self.assertFailsLeavingNothing(["convert", table,
                                         os.path.join(self.disk, "out")], {},
                                        f"no cabe en el disco «VOCA.DBF»: {NO_SPACE}")
         for form in ["dictd", "stardict"]:

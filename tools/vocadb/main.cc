@@ -29,6 +29,7 @@ enum Option : unsigned {
   kSimilar = 16,  // --parecidos
   kFrom = 32,     // --desde PAGE
   kFormat = 64,   // --formato NAME
+  kForce = 128,   // --forzar
 };
 
 struct Command {
@@ -79,11 +80,16 @@ constexpr Command kCommands[] = {
     {"sheet", Sheet, 2, 2, 0, "sheet ENTRADA.txt SALIDA.xan",
      "Convierte una hoja de ayuda de UTF-8 a la página de códigos 437 con fines de\n"
      "línea CR LF, como el visor del programa la lee.\n"},
-    {"convert", Convert, 2, 2, kFrom, "convert --desde PÁGINA TABLA.DBF DIR",
-     "Copia una tabla escrita en otra página de códigos (CP850, CP1252,\n"
-     "ISO-8859-1 o UTF-8) a DIR/VOCA.DBF en la página 437, con su índice.  Cada\n"
-     "carácter sin forma en la página 437 se cambia por su letra sin acento, o\n"
-     "por \"?\", y se lista.\n"},
+    {"convert", Convert, 2, 2, kFrom | kForce, "convert [--desde PÁGINA [--forzar]] TABLA.DBF DIR",
+     "Copia una tabla de otro programa a DIR/VOCA.DBF como la muestra el programa:\n"
+     "en la página de códigos 437, con su índice, NAME de 18 caracteres y PURPOSE y\n"
+     "PURPOSE1 de 42 como mucho (se estrechan si todo cabe; si no, nada se escribe y\n"
+     "se dicen los registros que no caben).  La página de la tabla la dicen el byte\n"
+     "29 de su cabecera, un .cpg a su lado o su texto UTF-8; --desde (CP850, CP1252,\n"
+     "ISO-8859-1 o UTF-8) la da cuando la tabla no la dice, y contra lo que dice\n"
+     "solo con --forzar.  Cada carácter sin forma en la página 437 se cambia por su\n"
+     "forma ASCII (Á A, “ ” \", — -, … ..., € EUR, ™ TM) o por \"?\", y se lista.\n"
+     "Si a DIR le faltan las hojas de ayuda o Z0.XAN, los copia del diccionario en uso.\n"},
     {"export", Export, 1, 1, kDir | kFormat, "export [-C DIR] --formato dictd|stardict SALIDA",
      "Escribe el diccionario en la carpeta SALIDA en el formato de dictd (voca.index,\n"
      "voca.dict) o de StarDict (voca.ifo, voca.idx, voca.dict), que leen dict, sdcv y\n"
@@ -161,6 +167,8 @@ int Run(int argc, char** argv) {
       args.tolerant = true;
     } else if (takes(kSimilar) && arg == "--parecidos") {
       args.similar = true;
+    } else if (takes(kForce) && arg == "--forzar") {
+      args.force = true;
     } else if (takes(kFrom) && arg == "--desde") {
       if (++i == argc) return UsageError(args.command, "falta la página de códigos tras --desde");
       args.from = argv[i];
@@ -177,8 +185,8 @@ int Run(int argc, char** argv) {
   if (count < command->min_args || count > command->max_args) {
     return UsageError(args.command, std::string("uso: vocadb ") + command->usage);
   }
-  if ((command->options & kFrom) && args.from.empty()) {
-    return UsageError(args.command, "falta --desde PÁGINA");
+  if (args.force && args.from.empty()) {
+    return UsageError(args.command, "--forzar solo vale con --desde PÁGINA");
   }
   if ((command->options & kFormat) && args.format.empty()) {
     return UsageError(args.command, "falta --formato dictd|stardict");

@@ -22,6 +22,7 @@ struct Args {
   bool tolerant = false;  // --tolerante: what the program shows is accepted
   bool similar = false;   // --parecidos: the closest terms
   std::string from;       // --desde PAGE
+  bool force = false;     // --forzar: --desde even against the table's own page
   std::string format;     // --formato NAME
 };
 
