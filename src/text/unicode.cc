@@ -1,6 +1,7 @@
 #include "text/unicode.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cwchar>
 
 namespace voca {
@@ -84,7 +85,12 @@ std::string ToLocaleCharset(std::string_view utf8) {
   std::string out;
   char bytes[MB_LEN_MAX];
   for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
     const char32_t cp = NextCodePoint(utf8, &i);
+    if (cp == kReplacement && i == start + 1 && static_cast<unsigned char>(utf8[start]) >= 0x80) {
+      out += utf8[start];
+      continue;
+    }
     if (cp < 0x80) {
       out += static_cast<char>(cp);
       continue;
@@ -99,6 +105,22 @@ std::string ToLocaleCharset(std::string_view utf8) {
     out += ascii.empty() ? std::string_view("?") : ascii;
   }
   return out;
+}
+
+bool DecodeLocaleCharset(std::string_view text, std::u32string* out) {
+  if (LocaleIsUtf8() || MB_CUR_MAX != 1) return false;
+  out->clear();
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out->push_back(byte);
+      continue;
+    }
+    const wint_t wide = std::btowc(byte);
+    if (wide == WEOF) return false;
+    out->push_back(static_cast<char32_t>(wide));
+  }
+  return true;
 }
 
 }  // namespace voca

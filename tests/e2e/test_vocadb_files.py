@@ -31,6 +31,10 @@ PARALLEL_WRITERS = 4
 PARALLEL_ROUNDS = 100
 
 
+# The tool's messages in UTF-8, whatever the locale the tests run in.
+os.environ["LC_ALL"] = "C.UTF-8"
+
+
 def run(*args, cwd=None):
     return subprocess.run([VOCADB, *args], cwd=cwd, capture_output=True, timeout=AT_ONCE)
 

@@ -39,6 +39,9 @@ TOOL_HOME = _tool_home()
 USER_FOLDER = os.path.join(TOOL_HOME, ".local", "share", "voca")
 os.environ["HOME"] = TOOL_HOME
 os.environ.pop("XDG_DATA_HOME", None)
+# The tool writes its messages in the locale's character set: the tests
+# read them in UTF-8 unless they ask for another locale.
+os.environ["LC_ALL"] = "C.UTF-8"
 
 
 def row(name, purpose="", purpose1="", dos="", sig="", info="", leng="",
@@ -59,6 +62,22 @@ def run(*args, cwd=None, stdin=None, stdout=None, env=None):
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def latin1_locale(folder):
+    """A Latin-1 Spanish locale made in `folder` (for LOCPATH): its name, or
+    None (after the rule for what a machine may lack) when localedef cannot
+    make it."""
+    name = "es_ES.ISO-8859-1"
+    os.makedirs(folder, exist_ok=True)
+    made = subprocess.run(["localedef", "-i", "es_ES", "-f", "ISO-8859-1",
+                           os.path.join(folder, name)], capture_output=True)
+    if made.returncode != 0:
+        if IN_CI:
+            raise AssertionError("localedef cannot make %s (package locales)" % name)
+        print("skipped: localedef cannot make %s (package locales)" % name)
+        return None
+    return name
 
 
 def unavailable(reason):

@@ -248,10 +248,10 @@ int Convert(const Args& args) {
   if (!PassesCheck(args, dir + "/VOCA.DBF")) {
     return Fail(args.command, "la copia no es una tabla que el programa muestre");
   }
-  Emitf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s de %s a CP437, %s%s%s\n", dir.c_str(), dir.c_str(),
-        Count(rows.size(), "registro", "registros").c_str(), PageName(*page),
-        Count(changed, "carácter cambiado", "caracteres cambiados").c_str(),
-        narrowed.empty() ? "" : "; anchos: ", narrowed.c_str());
+  Sayf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s de %s a CP437, %s%s%s\n", dir.c_str(), dir.c_str(),
+       Count(rows.size(), "registro", "registros").c_str(), PageName(*page),
+       Count(changed, "carácter cambiado", "caracteres cambiados").c_str(),
+       narrowed.empty() ? "" : "; anchos: ", narrowed.c_str());
   return CopyCompanions(args, dir) ? kExitOk : kExitFailure;
 }
 

@@ -79,8 +79,8 @@ bool CopyCompanions(const Args& args, const std::string& dir) {
     copied[parts.folder].push_back(parts.base);
   }
   for (const auto& [folder, names] : copied) {
-    Emitf("%s: %s de «%s»: %s\n", dir.c_str(), names.size() == 1 ? "copiado" : "copiados",
-          folder.c_str(), Listed(names).c_str());
+    Sayf("%s: %s de «%s»: %s\n", dir.c_str(), names.size() == 1 ? "copiado" : "copiados",
+         folder.c_str(), Listed(names).c_str());
   }
   if (!missing.empty()) {
     const bool one = missing.size() == 1;

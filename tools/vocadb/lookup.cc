@@ -6,6 +6,7 @@
 
 #include "codepage.h"
 #include "console/cp437.h"
+#include "labels.h"
 #include "output.h"
 #include "table_page.h"
 #include "tablestore/files.h"
@@ -13,6 +14,7 @@
 #include "termtable/term_record.h"
 #include "text.h"
 #include "text/text.h"
+#include "text/unicode.h"
 #include "vocadb.h"
 
 namespace vocadb {
@@ -40,12 +42,6 @@ std::string JsonString(const std::string& utf8) {
   return out + "\"";
 }
 
-// The kind label without its brackets, "" when there is none.
-std::string KindName(const voca::TermRecord& term) {
-  std::string label = voca::KindLabel(term.SIG);
-  return label.empty() ? label : label.substr(1, label.size() - 2);
-}
-
 void PrintCard(const voca::TermRecord& term, const voca::Table& table, const std::string& sought) {
   const std::string kind = KindName(term);
   std::string out;
@@ -55,15 +51,12 @@ void PrintCard(const voca::TermRecord& term, const voca::Table& table, const std
   out += "  " + Utf8(term.PURPOSE) + "\n  " + Utf8(term.PURPOSE1) + "\n";
   const auto first = static_cast<unsigned char>(term.NAME[0]);
   out += "  Letra: " + std::string(voca::Cp437ToUtf8(first)) +
-         "  Cod. ASCII: " + std::to_string(first) + "\n";
-  std::string categories;
-  for (const std::string& label : voca::LitCategories(term)) {
-    categories += (categories.empty() ? "" : ", ") + label;
-  }
-  out += "  Categorias: " + (categories.empty() ? std::string("ninguna") : categories) + "\n";
+         "  Código ASCII: " + std::to_string(first) + "\n";
+  const std::string categories = CategoryList(term);
+  out += "  Categorías: " + (categories.empty() ? std::string("ninguna") : categories) + "\n";
   out += "  Registro " + std::to_string(table.RecNo()) + " de " + std::to_string(table.LastRec()) +
          "\n";
-  Emit(out);
+  Say(out);
 }
 
 void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std::string& sought) {
@@ -85,7 +78,7 @@ void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std
   out += ", \"code\": " + std::to_string(first);
   out += ", \"categories\": [";
   bool first_label = true;
-  for (const std::string& label : voca::LitCategories(term)) {
+  for (const std::string& label : CategoryNames(term)) {
     out += (first_label ? "" : ", ") + JsonString(label);
     first_label = false;
   }
@@ -109,10 +102,11 @@ voca::Status OpenWithIndex(voca::Table* table) {
   return status;
 }
 
-// The argument as code points; every command refuses one that is not UTF-8
-// as bad usage.
+// The argument as code points: UTF-8, or text of an 8-bit locale; every
+// command refuses anything else as bad usage.
 bool Argument(const Args& args, const char* what, std::u32string* out) {
   if (DecodeUtf8(args.positional[0], out)) return true;
+  if (voca::DecodeLocaleCharset(args.positional[0], out)) return true;
   UsageError(args.command, std::string(what) + " no es UTF-8 válido");
   return false;
 }
@@ -159,8 +153,8 @@ int Similar(const Args& args, const std::u32string& text) {
                    [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   if (found.size() > kMostSimilar) found.resize(kMostSimilar);
   for (const Candidate& c : found) {
-    Emit(std::to_string(c.distance) + "\t" + Utf8(c.term.NAME) + "\t" + Utf8(c.term.PURPOSE) +
-         "\t" + Utf8(c.term.PURPOSE1) + "\n");
+    Say(std::to_string(c.distance) + "\t" + Utf8(c.term.NAME) + "\t" + Utf8(c.term.PURPOSE) + "\t" +
+        Utf8(c.term.PURPOSE1) + "\n");
   }
   if (found.empty())
     return Fail(args.command, "ningún término se parece a «" + args.positional[0] + "»");
@@ -226,8 +220,8 @@ int Grep(const Args& args) {
     const char* where = in_term && in_definition ? "término y definición"
                         : in_term                ? "término"
                                                  : "definición";
-    Emit(std::string(where) + "\t" + Utf8(term.NAME) + "\t" + Utf8(term.PURPOSE) + "\t" +
-         Utf8(term.PURPOSE1) + "\n");
+    Say(std::string(where) + "\t" + Utf8(term.NAME) + "\t" + Utf8(term.PURPOSE) + "\t" +
+        Utf8(term.PURPOSE1) + "\n");
   }
   if (!status.ok()) return Fail(args.command, status);
   return matches > 0 ? kExitOk : kExitFailure;
