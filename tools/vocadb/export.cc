@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "dictzip.h"
 #include "export_formats.h"
+#include "labels.h"
 #include "output.h"
 #include "posix/fd.h"
 #include "table_page.h"
@@ -22,20 +24,9 @@ namespace {
 
 std::string Utf8(const std::string& cp437) { return voca::Cp437ToUtf8(voca::Trim(cp437)); }
 
-ExportEntry EntryOf(const voca::TermRecord& term) {
-  ExportEntry entry;
-  entry.headword = Utf8(term.NAME);
-  const std::string kind = voca::KindLabel(term.SIG);
-  if (!kind.empty()) entry.lines.push_back(kind);
-  for (const std::string* line : {&term.PURPOSE, &term.PURPOSE1}) {
-    if (!Utf8(*line).empty()) entry.lines.push_back(Utf8(*line));
-  }
-  std::string categories;
-  for (const std::string& label : voca::LitCategories(term)) {
-    categories += (categories.empty() ? "" : ", ") + label;
-  }
-  if (!categories.empty()) entry.lines.push_back("Categorías: " + categories);
-  return entry;
+ExportEntry EntryOfTerm(const voca::TermRecord& term) {
+  return EntryOf(Utf8(term.NAME), Utf8(term.PURPOSE), Utf8(term.PURPOSE1), KindName(term),
+                 CategoryList(term));
 }
 
 // Each file under its name in `dir`.  All are written before any takes its
@@ -53,6 +44,28 @@ voca::Status WriteFiles(const std::string& dir, const ExportFiles& files) {
     if (!status.ok()) return status;
   }
   return voca::Status::Ok();
+}
+
+// dictd's data as dictd's own tools leave it, voca.dict.dz; plain
+// voca.dict, which dictd reads too, where dictzip is not installed.
+bool Compressed(const Args& args, ExportFiles* files) {
+  const auto dict = files->find("voca.dict");
+  std::string dz, error;
+  switch (Dictzip(dict->second, &dz, &error)) {
+    case DictzipResult::kDone:
+      files->erase(dict);
+      (*files)["voca.dict.dz"] = std::move(dz);
+      return true;
+    case DictzipResult::kMissing:
+      Warn(args.command,
+           "dictzip no está instalado (paquete dictzip): voca.dict queda sin comprimir, y dictd "
+           "lo lee igual");
+      return true;
+    case DictzipResult::kFailed:
+      break;
+  }
+  Fail(args.command, "no se pudo comprimir voca.dict: " + error);
+  return false;
 }
 
 }  // namespace
@@ -79,7 +92,7 @@ int Export(const Args& args) {
     voca::TermRecord term;
     status = voca::ReadTerm(table, &term);
     if (!status.ok()) return Fail(args.command, status);
-    ExportEntry entry = EntryOf(term);
+    ExportEntry entry = EntryOfTerm(term);
     if (entry.headword.empty()) {
       Warn(args.command,
            "el registro " + std::to_string(table.RecNo()) +
@@ -91,13 +104,14 @@ int Export(const Args& args) {
   if (!status.ok()) return Fail(args.command, status);
 
   if (!MakeFolder(args, dir)) return kExitFailure;
-  const ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
+  ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
+  if (dictd && !Compressed(args, &files)) return kExitFailure;
   status = WriteFiles(dir, files);
   if (!status.ok()) return Fail(args.command, status);
   std::string names;
   for (const auto& file : files) names += (names.empty() ? "" : ", ") + file.first;
-  Emitf("%s: %s en %s (%s)\n", args.positional[0].c_str(),
-        Count(entries.size(), "término", "términos").c_str(), names.c_str(), args.format.c_str());
+  Sayf("%s: %s en %s (%s)\n", args.positional[0].c_str(),
+       Count(entries.size(), "término", "términos").c_str(), names.c_str(), args.format.c_str());
   return kExitOk;
 }
 

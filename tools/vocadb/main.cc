@@ -68,11 +68,14 @@ constexpr Command kCommands[] = {
      "avisos no cambian la salida, salvo con --estricto.\n"},
     {"lookup", Lookup, 1, 1, kDir | kJson | kSimilar,
      "lookup [-C DIR] [--json] [--parecidos] TEXTO",
-     "Busca TEXTO como la búsqueda del programa (15 caracteres, a-z en mayúsculas,\n"
-     "sin blancos a los lados, el primer término que empieza así o el siguiente) y\n"
-     "muestra su ficha; --json la da en JSON.  Sale con 1 si ningún término empieza\n"
-     "por TEXTO (y muestra el siguiente).  Con --parecidos lista los términos más\n"
-     "parecidos a TEXTO, sin distinguir mayúsculas ni acentos.\n"},
+     "Busca TEXTO como la búsqueda del programa (15 caracteres, sin blancos a los\n"
+     "lados, el primer término que empieza así o el siguiente), con sus letras en\n"
+     "mayúsculas como las escribe el español (ñ Ñ, ü Ü, á A), y muestra su ficha;\n"
+     "--json la da en JSON.  Sale con 1 si ningún término empieza por TEXTO (y\n"
+     "muestra el siguiente).  Con --parecidos lista los términos más parecidos a\n"
+     "TEXTO, sin distinguir mayúsculas ni acentos.  Sin -C, el diccionario es el de\n"
+     "la carpeta actual, si tiene VOCA.DBF, o el de la carpeta de datos del usuario,\n"
+     "o el instalado.\n"},
     {"grep", Grep, 1, 1, kDir, "grep [-C DIR] PALABRA",
      "Lista los términos que contienen PALABRA en el término o en su definición,\n"
      "sin distinguir mayúsculas ni acentos (la ñ no es una n): la marca\n"
@@ -92,9 +95,9 @@ constexpr Command kCommands[] = {
      "Si a DIR le faltan las hojas de ayuda o Z0.XAN, los copia del diccionario en uso.\n"},
     {"export", Export, 1, 1, kDir | kFormat, "export [-C DIR] --formato dictd|stardict SALIDA",
      "Escribe el diccionario en la carpeta SALIDA en el formato de dictd (voca.index,\n"
-     "voca.dict) o de StarDict (voca.ifo, voca.idx, voca.dict), que leen dict, sdcv y\n"
-     "GoldenDict: el término, su clase, las dos líneas de definición y sus\n"
-     "categorías.\n"},
+     "voca.dict.dz, comprimido con dictzip) o de StarDict (voca.ifo, voca.idx,\n"
+     "voca.dict), que leen dict, sdcv y GoldenDict: el término, las dos líneas de la\n"
+     "ficha en un texto con cada significado en su línea, su clase y sus categorías.\n"},
 };
 
 void PrintUsage(FILE* out) {
@@ -104,9 +107,9 @@ void PrintUsage(FILE* out) {
       "\n\"vocadb ORDEN --help\" explica cada orden.  Salida: 0 bien, 1 fallo o\n"
       "problemas encontrados, 2 uso incorrecto.\n";
   if (out == stdout) {
-    Emit(text);
+    Say(text);
   } else {
-    std::fputs(text.c_str(), out);
+    Complainf("%s", text.c_str());
   }
 }
 
@@ -121,7 +124,7 @@ const Command* FindCommand(std::string_view name) {
 int Finish(int code) {
   const int err = FinishOutput();
   if (err == 0) return code;
-  std::fprintf(stderr, "vocadb: no se pudo escribir la salida: %s\n", std::strerror(err));
+  Complainf("vocadb: no se pudo escribir la salida: %s\n", std::strerror(err));
   return kExitFailure;
 }
 
@@ -141,7 +144,7 @@ int Run(int argc, char** argv) {
   }
   const Command* command = FindCommand(first);
   if (command == nullptr) {
-    std::fprintf(stderr, "vocadb: orden desconocida «%s» (vocadb --help)\n", argv[1]);
+    Complainf("vocadb: orden desconocida «%s» (vocadb --help)\n", argv[1]);
     return kExitUsage;
   }
   Args args;
@@ -151,7 +154,7 @@ int Run(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_done && (arg == "--help" || arg == "-h")) {
-      Emitf("Uso: vocadb %s\n\n%s", command->usage, command->help);
+      Sayf("Uso: vocadb %s\n\n%s", command->usage, command->help);
       return kExitOk;
     }
     if (!options_done && arg == "--") {
@@ -255,7 +258,7 @@ bool MakeFolder(const Args& args, const std::string& dir) {
 }
 
 int Fail(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "vocadb: %s: %s\n", command.c_str(), message.c_str());
+  Complainf("vocadb: %s: %s\n", command.c_str(), message.c_str());
   return kExitFailure;
 }
 
@@ -292,12 +295,12 @@ int Fail(const std::string& command, const voca::Status& status) {
 }
 
 void Warn(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "vocadb: %s: aviso: %s\n", command.c_str(), message.c_str());
+  Complainf("vocadb: %s: aviso: %s\n", command.c_str(), message.c_str());
 }
 
 int UsageError(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "vocadb: %s: %s (vocadb %s --help)\n", command.c_str(), message.c_str(),
-               command.c_str());
+  Complainf("vocadb: %s: %s (vocadb %s --help)\n", command.c_str(), message.c_str(),
+            command.c_str());
   return kExitUsage;
 }
 
