@@ -35,6 +35,9 @@ DataFolderPlaces FindDataFolderPlaces();
 // Installed files that the user has not changed are refreshed; changed ones
 // are kept, with one notice each.  Notices and errors are in the locale's
 // character set.
+// Every file is read through the regular-file reader and only as far as a
+// comparison needs: one that is no regular file, cannot be read or is larger
+// than what it is compared with counts as changed, unread.
 DataFolderChoice ChooseDataFolder(const DataFolderPlaces& places);
 
 }  // namespace voca

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "posix/fd.h"
+#include "tablestore/bytes.h"
+#include "vocadb.h"
 
 extern char** environ;
 
@@ -49,8 +51,8 @@ int RunDictzip(const std::string& file) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   const char* argv[] = {"dictzip", "-n", file.c_str(), nullptr};
   pid_t pid = 0;
-  const int started = posix_spawnp(&pid, "dictzip", &actions, nullptr,
-                                   const_cast<char* const*>(argv), environ);
+  const int started =
+      posix_spawnp(&pid, "dictzip", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) {
     errno = started;
@@ -73,18 +75,18 @@ DictzipResult Dictzip(const std::string& dict, std::string* dz, std::string* err
   }
   const std::string file = work.path() + "/voca.dict";
   {
-    std::ofstream out(file, std::ios::binary);
-    out << dict;
-    if (!out.flush()) {
-      *error = "no se puede escribir " + file;
+    const voca::UniqueFd out(open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out.valid() || !voca::WriteAll(out.get(), dict)) {
+      *error = Describe(voca::WriteFailure("voca.dict", errno));
       return DictzipResult::kFailed;
     }
   }
   const int status = RunDictzip(file);
   if (status < 0 && errno == ENOENT) return DictzipResult::kMissing;
   if (status != 0) {
-    *error = status < 0 ? std::string("no se puede ejecutar dictzip: ") + std::strerror(errno)
-                        : "dictzip terminó con el estado " + std::to_string(status);
+    *error = status < 0
+                 ? std::string("no se puede ejecutar dictzip: ") + std::strerror(errno)
+                 : "dictzip no pudo comprimir voca.dict (estado " + std::to_string(status) + ")";
     return DictzipResult::kFailed;
   }
   std::ifstream in(file + ".dz", std::ios::binary);

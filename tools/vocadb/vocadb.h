@@ -13,6 +13,10 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// The families of warnings about a dictionary's entries (entry_rules.h):
+// the codes against the text, and the style of the text.
+enum WarningFamily : unsigned { kCodeWarnings = 1, kStyleWarnings = 2, kAllWarnings = 3 };
+
 struct Args {
   std::string command;
   std::vector<std::string> positional;
@@ -24,6 +28,9 @@ struct Args {
   std::string from;       // --desde PAGE
   bool force = false;     // --forzar: --desde even against the table's own page
   std::string format;     // --formato NAME
+
+  // --avisos: the families of warnings looked for.
+  unsigned warnings = kAllWarnings;
 };
 
 int Build(const Args& args);
