@@ -15,7 +15,9 @@
 #include "tablestore/dbf.h"
 #include "tablestore/dbf_writer.h"
 #include "tablestore/files.h"
+#include "tablestore/folder_lock.h"
 #include "tablestore/ntx.h"
+#include "tablestore/signal_hold.h"
 #include "tablestore/table.h"
 #include "termtable/term_layout.h"
 #include "text/text.h"
@@ -72,6 +74,9 @@ voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& 
   if (status.ok()) status = voca::WriteDbfTo(table.fd(), "VOCA.DBF", fields, rows);
   if (status.ok()) status = table.Sync();
   if (!status.ok()) return status;
+  // The three steps run to their end once begun: no signal stops the tool
+  // between them (a kill can, and leaves the new table without an index).
+  const voca::SignalHold hold;
   if (unlink(index.target().c_str()) != 0 && errno != ENOENT) {
     return voca::Status::OpenError("XAN_TER.NTX", errno, std::strerror(errno));
   }
@@ -121,7 +126,11 @@ int Build(const Args& args) {
     rows.push_back(
         {std::vector<std::string>(term.fields.begin(), term.fields.end()), term.deleted});
   }
-  voca::Status status = WritePair(dir, rows);
+  // The folder is held against the other writers of its table and index
+  // from the first write to the last read.
+  voca::FolderLock lock;
+  voca::Status status = lock.Acquire(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
+  if (status.ok()) status = WritePair(dir, rows);
   if (!status.ok()) return Fail(args.command, status);
   voca::Table table;
   status = table.Use(dir + "/VOCA");

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <string_view>
 
 #include "output.h"
-#include "posix/fd.h"
 #include "tablestore/regular_file.h"
 #include "voca_version.h"
 #include "vocadb.h"
@@ -224,26 +224,12 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
-  const bool from_stdin = path == "-";
-  struct stat st;
-  voca::UniqueFd owned(from_stdin ? -1 : voca::OpenRegularFile(path, &st));
-  const int fd = from_stdin ? STDIN_FILENO : owned.get();
-  if (fd < 0) return false;
+  if (path != "-") return voca::ReadRegularFile(path, limit, bytes);
   bytes->clear();
-  int err = 0;
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) err = errno;
-    if (got <= 0) break;
-    if (static_cast<size_t>(got) > limit - bytes->size()) {
-      err = EFBIG;
-      break;
-    }
-    bytes->append(block, static_cast<size_t>(got));
-  }
-  owned.Reset();
+  // One byte past the limit tells a longer input.
+  const int64_t got = voca::ReadBounded(STDIN_FILENO, uint64_t{limit} + 1,
+                                        [&](std::string_view block) { bytes->append(block); });
+  const int err = got < 0 ? errno : static_cast<uint64_t>(got) > limit ? EFBIG : 0;
   if (err != 0) {
     bytes->clear();
     errno = err;
@@ -278,6 +264,12 @@ std::string Describe(const voca::Status& status) {
       status.os_error != 0 ? std::string(": ") + std::strerror(status.os_error) : "";
   switch (status.code) {
     case StatusCode::kOpenError:
+      // The folder held by another writer past the wait, or its table
+      // changed under every build.
+      if (status.os_error == EWOULDBLOCK) {
+        return name + ": otro proceso está escribiendo en su carpeta; no se ha escrito nada " +
+               "(vuelva a intentarlo)";
+      }
       return "no se puede abrir " + name + why;
     case StatusCode::kIndexCorrupted:
       return "el índice" + (status.name.empty() ? std::string() : " " + name) +
@@ -329,5 +321,8 @@ std::string Tally(size_t problems, size_t warnings) {
 int main(int argc, char** argv) {
   // Error texts from strerror in the user's language.
   std::setlocale(LC_ALL, "");
+  // A write past the file-size limit then fails with EFBIG, which the
+  // writers report as a full disk, instead of ending the tool unexplained.
+  std::signal(SIGXFSZ, SIG_IGN);
   return vocadb::Finish(vocadb::Run(argc, argv));
 }
