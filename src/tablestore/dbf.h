@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,15 @@ class DbfFile {
   // must lie within 1..LastRec().  A failed or short read is kTableCorrupted.
   Status ReadRecords(uint32_t first, uint32_t count, std::string* bytes) const;
 
+  // Calls `each` with the number and bytes of records `first` to `last`
+  // (within 1..LastRec()) in file order, reading about kRecordChunkBytes at a
+  // time whatever the record length; stops early when `each` returns false.
+  // A failed read is returned as ReadRecords gives it, after the records
+  // before it.
+  Status ForEachRecord(
+      uint32_t first, uint32_t last,
+      const std::function<bool(uint32_t recno, std::string_view record)>& each) const;
+
  private:
   DbfFile() = default;
   Status ParseHeader(uint64_t file_size);
@@ -65,6 +75,10 @@ class DbfFile {
   uint32_t record_length_ = 0;
   std::vector<DbfField> fields_;
 };
+
+// How many bytes of records ForEachRecord reads at once (one record at
+// least).
+constexpr size_t kRecordChunkBytes = size_t{1} << 20;
 
 // The deletion flag of a record: '*' marks it deleted.
 constexpr char kDbfDeletedFlag = '*';

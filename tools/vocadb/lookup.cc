@@ -116,12 +116,20 @@ bool Argument(const Args& args, const char* what, std::u32string* out) {
   return false;
 }
 
+// The order a command reads the table in.
+enum class Order {
+  kIndex,           // alphabetical: the index must be there
+  kIndexWhenThere,  // alphabetical when the index is there, else the table's own
+};
+
 // Opens the table in the folder of -C, warning when it is not in code page
-// 437; with `indexed`, with its index (alphabetical order).
-bool OpenTable(const Args& args, bool indexed, voca::Table* table) {
+// 437, in `order`.
+bool OpenTable(const Args& args, Order order, voca::Table* table) {
   if (!EnterFolder(args)) return false;
   const std::string dbf = voca::ResolveFileName("VOCA.DBF");
   if (!dbf.empty()) WarnAboutPage(args.command, dbf);
+  // Looked for only once in the folder of -C.
+  const bool indexed = order == Order::kIndex || voca::FileExists("XAN_TER.NTX");
   const voca::Status status = indexed ? OpenWithIndex(table) : table->Use("VOCA");
   if (status.ok()) return true;
   Fail(args.command, status);
@@ -140,7 +148,7 @@ int Similar(const Args& args, const std::u32string& text) {
   constexpr size_t kMostSimilar = 10;
   const std::u32string sought = Fold(text);
   voca::Table table;
-  if (!OpenTable(args, voca::FileExists("XAN_TER.NTX"), &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
   // A typing slip or two; more for longer words.
   const size_t limit = std::max<size_t>(1, std::min<size_t>(3, sought.size() / 3));
   std::vector<Candidate> found;
@@ -178,7 +186,7 @@ int Lookup(const Args& args) {
     return Fail(args.command, "el texto tiene caracteres sin forma en la página de códigos 437");
   }
   voca::Table table;
-  if (!OpenTable(args, true, &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndex, &table)) return kExitFailure;
 
   // As the search does: the entry field's width, a-z upper-cased, trimmed.
   const std::string sought = voca::Trim(voca::UpperAZ(text.substr(0, kSearchWidth)));
@@ -204,8 +212,7 @@ int Grep(const Args& args) {
   if (word.empty()) return UsageError(args.command, "PALABRA vacía");
   word = Fold(word);
   voca::Table table;
-  // Alphabetical when the index is there, else in the table's order.
-  if (!OpenTable(args, voca::FileExists("XAN_TER.NTX"), &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
   int matches = 0;
   voca::Status status = voca::Status::Ok();
   for (; !table.Eof(); status = table.Skip(1)) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -182,7 +183,13 @@ int Run(int argc, char** argv) {
   if ((command->options & kFormat) && args.format.empty()) {
     return UsageError(args.command, "falta --formato dictd|stardict");
   }
-  return command->run(args);
+  // Memory that runs out anywhere in a command is reported as the store
+  // reports it, not as an abort.
+  try {
+    return command->run(args);
+  } catch (const std::bad_alloc&) {
+    return Fail(args.command, voca::Status::OutOfMemory());
+  }
 }
 
 }  // namespace

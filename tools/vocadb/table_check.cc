@@ -27,7 +27,6 @@
 namespace vocadb {
 namespace {
 
-constexpr uint32_t kRecordsAtOnce = 4096;
 constexpr uint32_t kHeaderLengthAt = 8;
 constexpr uint32_t kNameMin = 15;  // the card and the search need no fewer
 constexpr const char* kIndexName = "XAN_TER.NTX";
@@ -67,54 +66,57 @@ void CountProblems(const voca::DbfFile& dbf, const std::string& path,
   problems->push_back({"", message});
 }
 
-// Control bytes in the text of the character fields, and the language rule.
-void RecordProblems(const voca::DbfFile& dbf, std::vector<TableProblem>* problems) {
-  std::array<const voca::DbfField*, kColumns> term{};
-  bool all_there = true;
+// The term fields of a table, nullptr where one is missing.
+using TermFields = std::array<const voca::DbfField*, kColumns>;
+
+// Control bytes in the text of one record's character fields, and the
+// language rule when the table has every term field.  `fields` is room for
+// the term's fields, kept from record to record so that a long table costs
+// no allocation a record.
+void OneRecordProblems(const voca::DbfFile& dbf, const TermFields& term, uint32_t recno,
+                       std::string_view record, std::array<std::string, kColumns>* fields,
+                       std::vector<TableProblem>* problems) {
+  const auto where = [recno] { return "registro " + std::to_string(recno); };
+  for (const voca::DbfField& field : dbf.Fields()) {
+    if (field.type != 'C') continue;
+    std::string_view value = record.substr(field.offset, field.width);
+    const size_t end = value.find_last_not_of('\0');  // NUL padding of some writers
+    value = end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
+    for (size_t k = 0; k < value.size(); ++k) {
+      const auto b = static_cast<unsigned char>(value[k]);
+      if (b < 0x20 || b == 0x7F) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", b);
+        problems->push_back({where() + ": " + field.name,
+                             std::string("byte de control ") + hex + " en la posición " +
+                                 std::to_string(k + 1) + " (la ficha lo muestra como «" +
+                                 std::string(voca::Cp437ToUtf8(b)) + "»)"});
+        break;
+      }
+    }
+  }
+  for (const voca::DbfField* field : term) {
+    if (field == nullptr) return;
+  }
   for (int i = 0; i < kColumns; ++i) {
-    term[i] = dbf.FindField(kTermColumns[i].name);
-    all_there = all_there && term[i] != nullptr;
+    (*fields)[i].assign(record.substr(term[i]->offset, term[i]->width));
   }
-  std::string chunk;
-  for (uint32_t first = 1; first <= dbf.LastRec(); first += kRecordsAtOnce) {
-    const uint32_t n = std::min(kRecordsAtOnce, dbf.LastRec() - first + 1);
-    const voca::Status status = dbf.ReadRecords(first, n, &chunk);
-    if (!status.ok()) {
-      problems->push_back({"", Describe(status)});
-      return;
-    }
-    for (uint32_t r = 0; r < n; ++r) {
-      const std::string_view record =
-          std::string_view(chunk).substr(size_t{r} * dbf.RecordLength(), dbf.RecordLength());
-      const std::string recno = "registro " + std::to_string(first + r);
-      for (const voca::DbfField& field : dbf.Fields()) {
-        if (field.type != 'C') continue;
-        std::string_view value = record.substr(field.offset, field.width);
-        const size_t end = value.find_last_not_of('\0');  // NUL padding of some writers
-        value = end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
-        for (size_t k = 0; k < value.size(); ++k) {
-          const auto b = static_cast<unsigned char>(value[k]);
-          if (b < 0x20 || b == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", b);
-            problems->push_back({recno + ": " + field.name,
-                                 std::string("byte de control ") + hex + " en la posición " +
-                                     std::to_string(k + 1) + " (la ficha lo muestra como «" +
-                                     std::string(voca::Cp437ToUtf8(b)) + "»)"});
-            break;
-          }
-        }
-      }
-      if (!all_there) continue;
-      std::array<std::string, kColumns> fields;
-      for (int i = 0; i < kColumns; ++i) {
-        fields[i] = std::string(record.substr(term[i]->offset, term[i]->width));
-      }
-      for (const Problem& p : LanguageWarnings(static_cast<int>(first + r), fields)) {
-        problems->push_back({recno + ": " + p.field, p.message, true});
-      }
-    }
+  for (const Problem& p : LanguageWarnings(static_cast<int>(recno), *fields)) {
+    problems->push_back({where() + ": " + p.field, p.message, true});
   }
+}
+
+// OneRecordProblems for every record, in file order.
+void RecordProblems(const voca::DbfFile& dbf, std::vector<TableProblem>* problems) {
+  TermFields term{};
+  for (int i = 0; i < kColumns; ++i) term[i] = dbf.FindField(kTermColumns[i].name);
+  std::array<std::string, kColumns> fields;
+  const voca::Status status =
+      dbf.ForEachRecord(1, dbf.LastRec(), [&](uint32_t recno, std::string_view record) {
+        OneRecordProblems(dbf, term, recno, record, &fields, problems);
+        return true;
+      });
+  if (!status.ok()) problems->push_back({"", Describe(status)});
 }
 
 // Whether the index beside the table holds every record once, in key order.
@@ -210,7 +212,7 @@ int CheckTable(const Args& args, const std::string& path) {
   if (!status.ok()) return Fail(args.command, status);
   std::vector<TableProblem> problems = FieldProblems(*dbf);
   CountProblems(*dbf, path, &problems);
-  const std::string page = PageWarning(path, PageOfTable(*dbf, path));
+  const std::string page = PageWarning(path, PageOfTable(*dbf, path, TextLook::kWhole));
   if (!page.empty()) problems.push_back({"", page});
   RecordProblems(*dbf, &problems);
   IndexProblems(*dbf, path, &problems);
