@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "input.h"
 #include "output.h"
 #include "source.h"
 #include "table_check.h"
@@ -17,6 +18,7 @@
 #include "tablestore/files.h"
 #include "tablestore/ntx.h"
 #include "tablestore/table.h"
+#include "term_rows.h"
 #include "termtable/term_layout.h"
 #include "text/text.h"
 #include "vocadb.h"
@@ -31,15 +33,16 @@ void PrintProblems(const std::string& path, const Source& source) {
   }
 }
 
-// Reads and checks a source, printing its problems and warnings; false when
-// there are problems (or, with `strict`, warnings) or it cannot be read.
-bool ReadChecked(const Args& args, const std::string& path, bool strict, Source* source) {
-  std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) {
+// Reads and checks a source, printing its problems and warnings and giving
+// each term to `each`; false when there are problems (or, with `strict`,
+// warnings) or it cannot be read.
+bool ReadChecked(const Args& args, const std::string& path, bool strict, Source* source,
+                 const TermSink& each = nullptr) {
+  InputFile in;
+  if (!in.Open(path) || !ReadSource(&in, {.tolerant = args.tolerant}, each, source)) {
     Fail(args.command, "no se puede leer «" + path + "»: " + std::strerror(errno));
     return false;
   }
-  *source = ReadSource(bytes, {.tolerant = args.tolerant});
   PrintProblems(path, *source);
   const bool bad = source->Errors() > 0 || (strict && source->Warnings() > 0);
   if (source->Unlisted() > 0) {
@@ -53,24 +56,32 @@ bool ReadChecked(const Args& args, const std::string& path, bool strict, Source*
 }
 
 // Writes the table and its index into `dir`.  Both are written whole under
-// no name first, the index before the table; then the old index goes, the
-// table takes its name and the index its own.  A failure or a kill at any
-// point leaves the old pair, or a table with no index (which the program
-// and the tool report as missing): never a new table beside an old index.
-voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& rows) {
+// no name first, the table before the index (the index needs only the keys,
+// so the terms are let go once the table holds them); then the old index
+// goes, the table takes its name and the index its own.  A failure or a
+// kill at any point leaves the old pair, or a table with no index (which the
+// program and the tool report as missing): never a new table beside an old
+// index.
+voca::Status WritePair(const std::string& dir, TermRows* rows) {
   const std::vector<voca::DbfFieldSpec> fields = voca::TermFieldSpecs();
   const voca::DbfFieldSpec& name = fields[0];
+  const size_t count = rows->size();
   std::string keys;
-  keys.reserve(rows.size() * name.width);
-  for (const voca::DbfRow& row : rows) keys += voca::DbfCell(row.values[0], name.width);
+  keys.reserve(count * name.width);
 
   voca::AtomicFile index, table;
-  voca::Status status = index.Create(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
+  voca::Status status = table.Create(dir + "/VOCA.DBF", "VOCA.DBF");
+  if (status.ok()) {
+    status = voca::WriteDbfTo(table.fd(), "VOCA.DBF", fields, count, [&](voca::DbfRow* row) {
+      rows->Next(row);
+      keys += voca::DbfCell(row->values[0], name.width);
+    });
+  }
+  if (status.ok()) status = table.Sync();
+  rows->Clear();
+  if (status.ok()) status = index.Create(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
   if (status.ok()) status = voca::WriteNtx(index.fd(), "XAN_TER.NTX", name.name, name.width, keys);
   if (status.ok()) status = index.Sync();
-  if (status.ok()) status = table.Create(dir + "/VOCA.DBF", "VOCA.DBF");
-  if (status.ok()) status = voca::WriteDbfTo(table.fd(), "VOCA.DBF", fields, rows);
-  if (status.ok()) status = table.Sync();
   if (!status.ok()) return status;
   if (unlink(index.target().c_str()) != 0 && errno != ENOENT) {
     return voca::Status::OpenError("XAN_TER.NTX", errno, std::strerror(errno));
@@ -104,7 +115,7 @@ int Check(const Args& args) {
   Source source;
   if (!ReadChecked(args, path, args.strict, &source)) return kExitFailure;
   Emitf("%s: %s, sin problemas\n", path.c_str(),
-        Count(source.terms.size(), "término", "términos").c_str());
+        Count(source.terms, "término", "términos").c_str());
   return kExitOk;
 }
 
@@ -112,16 +123,13 @@ int Build(const Args& args) {
   const std::string& path = args.positional[0];
   const std::string& dir = args.positional[1];
   Source source;
-  if (!ReadChecked(args, path, false, &source)) return kExitFailure;
+  TermRows rows;
+  if (!ReadChecked(args, path, false, &source, [&rows](const SourceTerm& t) { rows.Add(t); })) {
+    return kExitFailure;
+  }
   if (!MakeFolder(args, dir)) return kExitFailure;
 
-  std::vector<voca::DbfRow> rows;
-  rows.reserve(source.terms.size());
-  for (const SourceTerm& term : source.terms) {
-    rows.push_back(
-        {std::vector<std::string>(term.fields.begin(), term.fields.end()), term.deleted});
-  }
-  voca::Status status = WritePair(dir, rows);
+  voca::Status status = WritePair(dir, &rows);
   if (!status.ok()) return Fail(args.command, status);
   voca::Table table;
   status = table.Use(dir + "/VOCA");

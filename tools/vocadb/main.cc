@@ -12,8 +12,6 @@
 #include <string_view>
 
 #include "output.h"
-#include "posix/fd.h"
-#include "tablestore/regular_file.h"
 #include "voca_version.h"
 #include "vocadb.h"
 
@@ -193,34 +191,6 @@ int Run(int argc, char** argv) {
 }
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
-  const bool from_stdin = path == "-";
-  struct stat st;
-  voca::UniqueFd owned(from_stdin ? -1 : voca::OpenRegularFile(path, &st));
-  const int fd = from_stdin ? STDIN_FILENO : owned.get();
-  if (fd < 0) return false;
-  bytes->clear();
-  int err = 0;
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) err = errno;
-    if (got <= 0) break;
-    if (static_cast<size_t>(got) > limit - bytes->size()) {
-      err = EFBIG;
-      break;
-    }
-    bytes->append(block, static_cast<size_t>(got));
-  }
-  owned.Reset();
-  if (err != 0) {
-    bytes->clear();
-    errno = err;
-  }
-  return err == 0;
-}
 
 bool EnterFolder(const Args& args) {
   if (chdir(args.dir.c_str()) == 0) return true;

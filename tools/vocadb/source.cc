@@ -1,10 +1,11 @@
 #include "source.h"
 
+#include <cerrno>
 #include <cstring>
-#include <map>
 
 #include "console/cp437.h"
 #include "languages.h"
+#include "name_set.h"
 #include "records.h"
 #include "text.h"
 
@@ -49,7 +50,8 @@ Layout LayoutOf(std::string_view first_line) {
 
 class Checker {
  public:
-  Checker(Source* out, SourceOptions options) : out_(out), options_(options) {}
+  Checker(Source* out, SourceOptions options, const TermSink& each)
+      : out_(out), options_(options), each_(each) {}
 
   void Record(const RawRecord& record, bool csv) {
     const int line = record.line;
@@ -59,11 +61,9 @@ class Checker {
       Report(line, "", "línea vacía");
       return;
     }
-    size_t bytes = record.cells.size() - 1;
-    for (const std::string& cell : record.cells) bytes += cell.size();
-    if (bytes > kMaxLineBytes) {
+    if (record.bytes > kMaxLineBytes) {
       Report(line, "",
-             "línea demasiado larga: " + std::to_string(bytes) + " bytes, máximo " +
+             "línea demasiado larga: " + std::to_string(record.bytes) + " bytes, máximo " +
                  std::to_string(kMaxLineBytes));
       return;
     }
@@ -90,7 +90,8 @@ class Checker {
     if (out_->problems.size() + out_->Unlisted() == problems_before) {
       for (Problem& p : LanguageWarnings(line, term.fields)) out_->Add(std::move(p));
     }
-    out_->terms.push_back(std::move(term));
+    ++out_->terms;
+    if (each_) each_(term);
   }
 
   void Report(int line, std::string field, std::string message, bool warning = false) {
@@ -161,17 +162,18 @@ class Checker {
   void Unique(const SourceTerm& term) {
     const std::string& name = term.fields[0];
     if (name.empty()) return;
-    auto [it, fresh] = names_.emplace(name, term.line);
-    if (!fresh) {
+    const int first = names_.Add(name, term.line);
+    if (first != 0) {
       Tolerable(term.line, "NAME",
                 "«" + voca::Cp437ToUtf8(name) + "» repetido (ya en la línea " +
-                    std::to_string(it->second) + ")");
+                    std::to_string(first) + ")");
     }
   }
 
   Source* out_;
   SourceOptions options_;
-  std::map<std::string, int> names_;
+  const TermSink& each_;
+  NameSet names_;
 };
 
 std::string Joined(const std::vector<std::string>& cells, char delimiter) {
@@ -245,23 +247,38 @@ std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kC
   return warnings;
 }
 
-Source ReadSource(std::string_view bytes, SourceOptions options) {
-  Source source;
-  Checker checker(&source, options);
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    bytes.remove_prefix(kByteOrderMark.size());
-  if (bytes.empty()) {
+bool ReadSource(InputFile* in, SourceOptions options, const TermSink& each, Source* source) {
+  *source = Source();
+  Checker checker(source, options, each);
+  RecordReader reader(in, kMaxLineBytes);
+  const auto failed = [&reader] {
+    errno = reader.error();
+    return false;
+  };
+  reader.SkipPrefix(kByteOrderMark);
+  if (reader.AtEnd()) {
+    if (reader.error() != 0) return failed();
     checker.Report(1, "", "el archivo está vacío; falta la cabecera");
-    return source;
+    return true;
   }
-  const Layout layout = LayoutOf(bytes.substr(0, bytes.find('\n')));
-  const std::vector<RawRecord> records = SplitRecords(bytes, layout.delimiter, layout.quoted);
-  if (!Header(records[0], layout, &source, &checker)) return source;
-  for (size_t i = 1; i < records.size(); ++i) checker.Record(records[i], layout.csv);
-  if (!records.back().ended && !layout.csv) {
-    checker.Report(records.back().line, "", "falta el fin de línea al final");
+  const Layout layout = LayoutOf(reader.FirstLine());
+  reader.SetLayout(layout.delimiter, layout.quoted);
+  RawRecord record;
+  if (!reader.Next(&record)) return failed();
+  if (!Header(record, layout, source, &checker)) {
+    // Nothing more is checked, but the whole source must still be readable.
+    return reader.Drain() || failed();
   }
-  return source;
+  int last_line = record.line;
+  bool last_ended = record.ended;
+  while (reader.Next(&record)) {
+    checker.Record(record, layout.csv);
+    last_line = record.line;
+    last_ended = record.ended;
+  }
+  if (reader.error() != 0) return failed();
+  if (!last_ended && !layout.csv) checker.Report(last_line, "", "falta el fin de línea al final");
+  return true;
 }
 
 }  // namespace vocadb

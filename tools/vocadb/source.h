@@ -8,10 +8,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "input.h"
 #include "termtable/term_layout.h"
 
 namespace vocadb {
@@ -46,7 +48,7 @@ constexpr size_t kMaxLineBytes = 4096;
 constexpr size_t kMaxProblemsListed = 100;
 
 struct Source {
-  std::vector<SourceTerm> terms;  // every line that could be split into fields
+  size_t terms = 0;  // the lines that could be split into fields
   std::vector<Problem>
       problems;                // in line order, warnings among them: the first kMaxProblemsListed
   size_t unlisted_errors = 0;  // found after those
@@ -65,12 +67,20 @@ struct SourceOptions {
   bool tolerant = false;
 };
 
-// Reads a source and checks every rule: the header, twelve columns a line,
-// UTF-8 with a code page 437 form for every character, widths, codes, upper
-// case and uniqueness of NAME, no blanks at the end of a field (they would
-// be lost in the table), LF line ends and a last line end in a tab-separated
-// source.  An entry marked for a language that it does not name is a warning.
-Source ReadSource(std::string_view bytes, SourceOptions options = {});
+// What is done with each term as it is read.
+using TermSink = std::function<void(const SourceTerm&)>;
+
+// Reads a source from `in` and checks every rule: the header, twelve columns
+// a line, UTF-8 with a code page 437 form for every character, widths,
+// codes, upper case and uniqueness of NAME, no blanks at the end of a field
+// (they would be lost in the table), LF line ends and a last line end in a
+// tab-separated source.  An entry marked for a language that it does not
+// name is a warning.  Each line that can be split into fields goes to
+// `each` (when there is one) once its problems are told, in line order; no
+// more of the source than the line at hand is kept.  False, with errno set,
+// when the source cannot be read to its end; *source then holds what came
+// before.
+bool ReadSource(InputFile* in, SourceOptions options, const TermSink& each, Source* source);
 
 // The language rule on one entry's code page 437 fields, as warnings.
 std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields);

@@ -35,15 +35,6 @@ int Sheet(const Args& args);
 int Convert(const Args& args);
 int Export(const Args& args);
 
-// The most bytes that the tool reads of an input file: far more than any
-// dictionary's source, far less than the memory of the machine.
-constexpr size_t kMaxInputBytes = size_t{256} << 20;
-
-// Reads a whole regular file ("-" is standard input) of at most `limit`
-// bytes; false with errno set when it cannot be read (ENXIO for a FIFO or
-// device, EISDIR for a folder, EFBIG when it is longer).
-bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit = kMaxInputBytes);
-
 // Changes into the folder of -C; false (after a message) when it cannot.
 bool EnterFolder(const Args& args);
 
