@@ -96,6 +96,7 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
 
   const uint64_t whole = (file_size - header_length_) / record_length_;
   last_rec_ = whole < header_count_ ? static_cast<uint32_t>(whole) : header_count_;
+  bytes_after_ = file_size - header_length_ - uint64_t{last_rec_} * record_length_;
   return Status::Ok();
 }
 

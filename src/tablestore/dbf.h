@@ -38,6 +38,9 @@ class DbfFile {
   uint32_t LastRec() const { return last_rec_; }
   // The record count the header claims.
   uint32_t HeaderRecordCount() const { return header_count_; }
+  // The bytes of the file after record LastRec(): the end-of-file mark, a
+  // record cut short, or whatever a header that claims fewer leaves over.
+  uint64_t BytesAfterRecords() const { return bytes_after_; }
   uint32_t RecordLength() const { return record_length_; }
   uint8_t Version() const { return version_; }
   uint8_t CodePageMark() const { return code_page_mark_; }
@@ -73,6 +76,7 @@ class DbfFile {
   uint32_t last_rec_ = 0;
   uint32_t header_length_ = 0;
   uint32_t record_length_ = 0;
+  uint64_t bytes_after_ = 0;
   std::vector<DbfField> fields_;
 };
 

@@ -22,7 +22,7 @@ class NameSet {
 
  private:
   struct Slot {
-    uint32_t at = 0;  // where the name is kept (see NameAt)
+    uint32_t at = 0;   // where the name is kept (see NameAt)
     int32_t line = 0;  // 0: a free slot
   };
   std::string_view NameAt(uint32_t at) const;

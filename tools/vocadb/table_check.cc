@@ -1,12 +1,5 @@
-// check on a table.  Besides the store's own reading (dbf.cc, ntx.cc) it
-// reads the two header numbers that tell where the records should end:
-//   OFFSET  SIZE  DESCRIPTION
-//   4       4     record count (little-endian)
-//   8       2     header length: where record 1 starts
-//   10      2     record length, the deletion flag included
+// check on a table, through the store's own reading (dbf.cc, ntx.cc).
 #include "table_check.h"
-
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -27,7 +20,6 @@
 namespace vocadb {
 namespace {
 
-constexpr uint32_t kHeaderLengthAt = 8;
 constexpr uint32_t kNameMin = 15;  // the card and the search need no fewer
 constexpr const char* kIndexName = "XAN_TER.NTX";
 constexpr const char* kRebuild = " (vocadb index lo rehace)";
@@ -37,24 +29,10 @@ std::string Folder(const std::string& path) {
   return path.substr(0, path.size() - voca::SplitPath(path).base.size());
 }
 
-// The header length, read from the file itself; 0 when it cannot be read.
-uint32_t HeaderLength(const std::string& path) {
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return 0;
-  unsigned char bytes[kHeaderLengthAt + 2] = {};
-  const bool got = std::fread(bytes, 1, sizeof bytes, in) == sizeof bytes;
-  std::fclose(in);
-  return got ? bytes[kHeaderLengthAt] | bytes[kHeaderLengthAt + 1] << 8 : 0;
-}
-
 // A header that promises more records than the file holds.
-void CountProblems(const voca::DbfFile& dbf, const std::string& path,
-                   std::vector<TableProblem>* problems) {
+void CountProblems(const voca::DbfFile& dbf, std::vector<TableProblem>* problems) {
   if (dbf.HeaderRecordCount() <= dbf.LastRec()) return;
-  struct stat st {};
-  stat(path.c_str(), &st);
-  const uint64_t start = HeaderLength(path) + uint64_t{dbf.LastRec()} * dbf.RecordLength();
-  const uint64_t left = static_cast<uint64_t>(st.st_size) > start ? st.st_size - start : 0;
+  const uint64_t left = dbf.BytesAfterRecords();
   std::string message = "la cabecera dice " +
                         Count(dbf.HeaderRecordCount(), "registro", "registros") +
                         ", pero el archivo acaba en el registro " + std::to_string(dbf.LastRec());
@@ -211,7 +189,7 @@ int CheckTable(const Args& args, const std::string& path) {
   const voca::Status status = voca::DbfFile::Open(path, voca::SplitPath(path).base, &dbf);
   if (!status.ok()) return Fail(args.command, status);
   std::vector<TableProblem> problems = FieldProblems(*dbf);
-  CountProblems(*dbf, path, &problems);
+  CountProblems(*dbf, &problems);
   const std::string page = PageWarning(path, PageOfTable(*dbf, path, TextLook::kWhole));
   if (!page.empty()) problems.push_back({"", page});
   RecordProblems(*dbf, &problems);
