@@ -13,6 +13,10 @@ _vocadb() {
       _filedir -d
       return
       ;;
+    --avisos)
+      COMPREPLY=($(compgen -W "codigos estilo codigos,estilo" -- "$cur"))
+      return
+      ;;
   esac
   if [[ $cur == -* ]]; then
     local options

@@ -31,6 +31,9 @@ DataFolderPlaces FindDataFolderPlaces();
 // otherwise the user's folder, made whole or not at all: on failure `error`
 // says why and nothing half-made is left.  Installed files that the user has
 // not changed are refreshed; changed ones are kept, with one notice each.
+// Every file is read through the regular-file reader and only as far as a
+// comparison needs: one that is no regular file, cannot be read or is larger
+// than what it is compared with counts as changed, unread.
 DataFolderChoice ChooseDataFolder(const DataFolderPlaces& places);
 
 }  // namespace voca

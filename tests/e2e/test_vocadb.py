@@ -37,12 +37,12 @@ SMALL = source(
     row("DIR", "Lista los archivos de un directorio", "y sus subdirectorios", dos="2", info="1"),
     row("DIRECTORIO", "Lugar del disco donde están los archivos", "Estructura en árbol", info="2"),
     row("ÑANDU", "Ave corredora de América", "* no es un término informático"),
-    row("MICROPROCESADOR", "Circuito que ejecuta las instrucciones", "de un PRG \\ la CPU",
+    row("MICROPROCESADOR", "Circuito que ejecuta las instrucciones", "de un PRG \\ La CPU",
         info="0"),
     row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
     row("PRINTF", "Escribe con formato en la salida", "estándar en C", leng="1", lc="1"),
     row("$G", "Meta-sarta: el signo >", "", sig="4", dos="1"),
-    row("F1", "Tecla de función 1: ayuda", "", sig="5"),
+    row("F1", "Tecla de función 1: ayuda", "", sig="5", info="0"),
 )
 
 

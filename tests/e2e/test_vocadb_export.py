@@ -114,6 +114,16 @@ database voca {{
                 self.assertEqual(result.returncode, 0, result.stderr.decode())
                 self.assertShows(result.stdout.decode(), term)
 
+    def test_a_table_without_its_index_is_not_exported(self):
+        table = self.build(TERMS)
+        os.remove(os.path.join(table, "XAN_TER.NTX"))
+        result = run("export", "-C", table, "--formato", "dictd", self.path("out"),
+                     env=dict(os.environ, LC_ALL="C"))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(), "vocadb: export: no se puede abrir "
+                         "«XAN_TER.NTX»: No such file or directory\n")
+        self.assertFalse(os.path.exists(self.path("out")))
+
     def test_an_unknown_format_is_bad_usage(self):
         table = self.build(TERMS)
         result = run("export", "-C", table, "--formato", "epub", self.path("out"))

@@ -4,8 +4,8 @@ long without taking space (sparse), whose records past the third are zero
 bytes, or over a file left short.  Every command that opens it answers from
 the records that are there, in bounded memory: each runs with its address
 space capped below what the whole table's text would take, so a command that
-gathers it fails by running out rather than by a timer; check tells the count
-precisely."""
+gathers it fails by running out rather than by a timer; check tells the
+count, or the run of records that hold only zeros, precisely."""
 
 import os
 import resource
@@ -62,26 +62,30 @@ class LyingRecordCountTest(ToolTest):
         for sparse, there in [(True, CLAIMED), (False, 3)]:
             folder = self.lying_table(sparse)
             table = os.path.join(folder, "VOCA.DBF")
+            # The records past the third are zeros, or missing.
             count_problem = (
-                f"XAN_TER.NTX: tiene 3 entradas para {CLAIMED} registros" if sparse else
-                f"la cabecera dice {CLAIMED} registros, pero el archivo acaba en el registro 3; "
-                "el programa lee los 3 que hay")
+                [f"registros 4 a {CLAIMED}: sólo ceros, sin datos (el archivo se alargó sin "
+                 "escribirlos)", f"XAN_TER.NTX: tiene 3 entradas para {CLAIMED} registros"]
+                if sparse else
+                [f"la cabecera dice {CLAIMED} registros, pero el archivo acaba en el registro 3; "
+                 "el programa lee los 3 que hay"])
             # index last: it rewrites the index the others read.
             commands = [
-                (["lookup", "-C", folder, "CPU"], 0, f"Registro 2 de {there}\n"),
-                (["lookup", "-C", folder, "--parecidos", "CPX"], 0, "1\tCPU\t"),
-                (["grep", "-C", folder, "proceso"], 0, "definición\tCPU\t"),
-                (["dump", table], 0, "CPU\tUnidad central de proceso\t"),
+                (["lookup", "-C", folder, "CPU"], 0, [f"Registro 2 de {there}\n"]),
+                (["lookup", "-C", folder, "--parecidos", "CPX"], 0, ["1\tCPU\t"]),
+                (["grep", "-C", folder, "proceso"], 0, ["definición\tCPU\t"]),
+                (["dump", table], 0, ["CPU\tUnidad central de proceso\t"]),
                 (["check", table], 1, count_problem),
                 (["export", "-C", folder, "--formato", "dictd", self.path(f"dict-{there}")], 0,
-                 "3 términos en voca.dict"),
-                (["index", "-C", folder], 0, f"XAN_TER.NTX: {there} registros\n"),
+                 ["3 términos en voca.dict"]),
+                (["index", "-C", folder], 0, [f"XAN_TER.NTX: {there} registros\n"]),
             ]
             for args, code, said in commands:
                 with self.subTest(f"{'sparse' if sparse else 'short'}: {args[0]}"):
                     returncode, out, err = run_capped(*args)
                     self.assertEqual(returncode, code, err[-2000:])
-                    self.assertIn(said, out + err)
+                    for fragment in said:
+                        self.assertIn(fragment, out + err)
                     self.assertNotIn("memoria", err)
 
 

@@ -11,7 +11,8 @@ import unittest
 from vocadb_support import ToolTest, run, source, row, read_bytes, HEADER, COLUMNS
 
 TERMS = source(
-    row("ALGOL", "Lenguaje algorítmico (1958)", "padre de Pascal, \"el clásico\""),
+    row("ALGOL", "Lenguaje algorítmico (1958)", "padre de Pascal, \"el clásico\"", leng="1",
+        lp="1"),
     row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
     row("DIR", "Lista los archivos; con /W, a lo ancho", "", dos="2", info="1"),
 )
@@ -83,7 +84,7 @@ BLOCK = 64 << 10  # the tool reads its input this many bytes at a time
 
 def filler(n, text_length):
     """Row `n` of the filler, with `text_length` letters of definition."""
-    text = "x" * text_length
+    text = ("X" + "x" * text_length)[:text_length]  # a meaning begins with a capital
     return (f"F{n:05d}", text[:42], text[42:])
 
 

@@ -1,16 +1,12 @@
 // export: the table in the formats of the other dictionary programs.
-#include <cerrno>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "console/cp437.h"
 #include "export_formats.h"
+#include "export_landing.h"
 #include "output.h"
-#include "posix/fd.h"
 #include "table_page.h"
-#include "tablestore/atomic_file.h"
-#include "tablestore/bytes.h"
 #include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
@@ -38,23 +34,6 @@ ExportEntry EntryOf(const voca::TermRecord& term) {
   return entry;
 }
 
-// Each file under its name in `dir`.  All are written before any takes its
-// name, so a full disk leaves the old set whole and nothing half-written.
-voca::Status WriteFiles(const std::string& dir, const ExportFiles& files) {
-  std::vector<std::unique_ptr<voca::AtomicFile>> written;
-  for (const auto& [name, contents] : files) {
-    written.push_back(std::make_unique<voca::AtomicFile>());
-    voca::Status status = written.back()->Create(dir + "/" + name, name);
-    if (!status.ok()) return status;
-    if (!voca::WriteAll(written.back()->fd(), contents)) return voca::WriteFailure(name, errno);
-  }
-  for (auto& file : written) {
-    voca::Status status = file->Commit();
-    if (!status.ok()) return status;
-  }
-  return voca::Status::Ok();
-}
-
 }  // namespace
 
 int Export(const Args& args) {
@@ -69,7 +48,9 @@ int Export(const Args& args) {
   if (!dbf.empty()) WarnAboutPage(args.command, dbf);
   voca::Table table;
   voca::Status status = table.Use("VOCA");
-  if (status.ok() && voca::FileExists("XAN_TER.NTX")) status = table.SetIndex("XAN_TER");
+  // In the index's order, as the program shows the terms: a table without
+  // its index is not exported.
+  if (status.ok()) status = table.SetIndex("XAN_TER");
   if (status.ok()) status = table.GoTop();
   if (!status.ok()) return Fail(args.command, status);
 
@@ -90,9 +71,8 @@ int Export(const Args& args) {
   }
   if (!status.ok()) return Fail(args.command, status);
 
-  if (!MakeFolder(args, dir)) return kExitFailure;
   const ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
-  status = WriteFiles(dir, files);
+  status = LandExport(dir, files);
   if (!status.ok()) return Fail(args.command, status);
   std::string names;
   for (const auto& file : files) names += (names.empty() ? "" : ", ") + file.first;

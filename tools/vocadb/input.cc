@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "tablestore/regular_file.h"
 
@@ -25,6 +26,11 @@ bool InputFile::Open(const std::string& path, size_t limit) {
   struct stat st;
   owned_.Reset(voca::OpenRegularFile(path, &st));
   fd_ = owned_.get();
+  if (fd_ >= 0 && static_cast<uint64_t>(st.st_size) > limit) {
+    owned_.Reset();
+    fd_ = -1;
+    errno = EFBIG;
+  }
   return fd_ >= 0;
 }
 
@@ -42,20 +48,6 @@ bool InputFile::Next(std::string_view* block) {
   read_ += static_cast<size_t>(got);
   *block = std::string_view(buffer_).substr(0, static_cast<size_t>(got));
   return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
-  bytes->clear();
-  InputFile in;
-  if (!in.Open(path, limit)) return false;
-  for (std::string_view block;;) {
-    if (!in.Next(&block)) {
-      bytes->clear();
-      return false;
-    }
-    if (block.empty()) return true;
-    bytes->append(block);
-  }
 }
 
 }  // namespace vocadb

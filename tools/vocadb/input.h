@@ -1,4 +1,4 @@
-// The tool's input files, read a block at a time so that a large source
+// The tool's input files read a block at a time, so that a large source
 // costs its blocks, not its size, in memory.
 #pragma once
 
@@ -7,19 +7,18 @@
 #include <string_view>
 
 #include "posix/fd.h"
+#include "vocadb.h"
 
 namespace vocadb {
 
-// The most bytes that the tool reads of an input file: far more than any
-// dictionary's source, far less than the memory of the machine.
-constexpr size_t kMaxInputBytes = size_t{256} << 20;
-
-// A regular file, or standard input ("-"), read block by block.
+// A regular file, or standard input ("-"), read block by block, at most
+// a limit of bytes of it (as ReadWholeFile reads them).
 class InputFile {
  public:
   // Opens `path` ("-" is standard input) to read at most `limit` bytes of
   // it; false with errno set when it cannot be opened (ENXIO for a FIFO or
-  // device, EISDIR for a folder).
+  // device, EISDIR for a folder) or is a regular file longer than that
+  // (EFBIG).
   bool Open(const std::string& path, size_t limit = kMaxInputBytes);
 
   // The next block of the file, empty at its end; valid until the next
@@ -34,9 +33,5 @@ class InputFile {
   size_t read_ = 0;
   std::string buffer_;
 };
-
-// Reads a whole input file as InputFile does; false with errno set when it
-// cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit = kMaxInputBytes);
 
 }  // namespace vocadb

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "output.h"
+#include "tablestore/regular_file.h"
 #include "voca_version.h"
 #include "vocadb.h"
 
@@ -27,7 +29,28 @@ enum Option : unsigned {
   kSimilar = 16,  // --parecidos
   kFrom = 32,     // --desde PAGE
   kFormat = 64,   // --formato NAME
+
+  kWarnings = 128,  // --avisos FAMILIES
 };
+
+// The families of warnings that --avisos names, comma-separated; false for
+// a name that is none of them.
+bool ParseFamilies(std::string_view list, unsigned* families) {
+  *families = 0;
+  while (true) {
+    const size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (name == "codigos" || name == "códigos") {
+      *families |= kCodeWarnings;
+    } else if (name == "estilo") {
+      *families |= kStyleWarnings;
+    } else {
+      return false;
+    }
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
+}
 
 struct Command {
   const char* name;
@@ -39,13 +62,15 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"build", Build, 2, 2, kTolerant, "build [--tolerante] FUENTE DIR",
+    {"build", Build, 2, 2, kTolerant | kWarnings,
+     "build [--tolerante] [--avisos FAMILIAS] FUENTE DIR",
      "Comprueba la fuente (texto separado por tabuladores o CSV de una hoja de\n"
      "cálculo, UTF-8; \"-\" es la entrada estándar) y escribe DIR/VOCA.DBF\n"
      "(dBASE III, página de códigos 437) y su índice DIR/XAN_TER.NTX.  Con\n"
      "problemas en la fuente no escribe nada.  Con --tolerante acepta, con un\n"
      "aviso, lo que el programa sabe mostrar: términos repetidos, minúsculas y\n"
-     "códigos que no marcan nada; así el volcado de cualquier tabla se rehace.\n"},
+     "códigos que no marcan nada; así el volcado de cualquier tabla se rehace.\n"
+     "Los avisos de check salen también; --avisos elige sus familias.\n"},
     {"index", Index, 0, 0, kDir, "index [-C DIR]",
      "Reconstruye XAN_TER.NTX a partir de VOCA.DBF, igual que el programa cuando se\n"
      "pulsa \"!\" durante el título.  El índice anterior solo se sustituye cuando el\n"
@@ -55,13 +80,19 @@ constexpr Command kCommands[] = {
      "una línea por registro tras la línea de cabecera.  El volcado de una tabla\n"
      "hecha con build es su fuente, byte a byte.  Si algún registro está marcado\n"
      "como borrado, una última columna BORRADO lleva \"*\" en los marcados.\n"},
-    {"check", Check, 1, 1, kStrict, "check [--estricto] FUENTE|TABLA.DBF",
+    {"check", Check, 1, 1, kStrict | kWarnings,
+     "check [--estricto] [--avisos FAMILIAS] FUENTE|TABLA.DBF",
      "Comprueba la fuente: cabecera, columnas, anchos, caracteres sin forma en la\n"
      "página 437, códigos, minúsculas en NAME, términos repetidos.  Cada problema\n"
      "sale con su línea y su campo.  Con una tabla (.DBF) comprueba lo que las\n"
      "pantallas necesitan: tipos y anchos de los campos, registros que faltan,\n"
      "página de códigos, bytes de control y que XAN_TER.NTX esté al día.\n"
-     "Avisa de los términos marcados para un lenguaje que no lo nombran; los\n"
+     "Avisa de lo que va contra el estilo del diccionario, en dos familias:\n"
+     "codigos (las marcas de lenguaje frente al texto, los códigos de las\n"
+     "versiones del DOS, los registros, los símbolos, las teclas y los otros\n"
+     "nombres de un término) y estilo (el separador \\ entre blancos y lejos de\n"
+     "las rutas, las etiquetas de lenguaje, el principio de cada significado).\n"
+     "--avisos codigos, estilo o codigos,estilo (lo normal) elige cuáles.  Los\n"
      "avisos no cambian la salida, salvo con --estricto.\n"},
     {"lookup", Lookup, 1, 1, kDir | kJson | kSimilar,
      "lookup [-C DIR] [--json] [--parecidos] TEXTO",
@@ -162,6 +193,13 @@ int Run(int argc, char** argv) {
     } else if (takes(kFrom) && arg == "--desde") {
       if (++i == argc) return UsageError(args.command, "falta la página de códigos tras --desde");
       args.from = argv[i];
+    } else if (takes(kWarnings) && arg == "--avisos") {
+      if (++i == argc) return UsageError(args.command, "faltan las familias tras --avisos");
+      if (!ParseFamilies(argv[i], &args.warnings)) {
+        return UsageError(args.command, "«" + std::string(argv[i]) +
+                                            "» no son familias de avisos: codigos, estilo o las "
+                                            "dos separadas por una coma");
+      }
     } else if (takes(kFormat) && arg == "--formato") {
       if (++i == argc) return UsageError(args.command, "falta el formato tras --formato");
       args.format = argv[i];
@@ -192,6 +230,20 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
+  if (path != "-") return voca::ReadRegularFile(path, limit, bytes);
+  bytes->clear();
+  // One byte past the limit tells a longer input.
+  const int64_t got = voca::ReadBounded(STDIN_FILENO, uint64_t{limit} + 1,
+                                        [&](std::string_view block) { bytes->append(block); });
+  const int err = got < 0 ? errno : static_cast<uint64_t>(got) > limit ? EFBIG : 0;
+  if (err != 0) {
+    bytes->clear();
+    errno = err;
+  }
+  return err == 0;
+}
+
 bool EnterFolder(const Args& args) {
   if (chdir(args.dir.c_str()) == 0) return true;
   Fail(args.command,
@@ -219,6 +271,12 @@ std::string Describe(const voca::Status& status) {
       status.os_error != 0 ? std::string(": ") + std::strerror(status.os_error) : "";
   switch (status.code) {
     case StatusCode::kOpenError:
+      // The folder held by another writer past the wait, or its table
+      // changed under every build.
+      if (status.os_error == EWOULDBLOCK) {
+        return name + ": otro proceso está escribiendo en su carpeta; no se ha escrito nada " +
+               "(vuelva a intentarlo)";
+      }
       return "no se puede abrir " + name + why;
     case StatusCode::kIndexCorrupted:
       return "el índice" + (status.name.empty() ? std::string() : " " + name) +
@@ -270,5 +328,8 @@ std::string Tally(size_t problems, size_t warnings) {
 int main(int argc, char** argv) {
   // Error texts from strerror in the user's language.
   std::setlocale(LC_ALL, "");
+  // A write past the file-size limit then fails with EFBIG, which the
+  // writers report as a full disk, instead of ending the tool unexplained.
+  std::signal(SIGXFSZ, SIG_IGN);
   return vocadb::Finish(vocadb::Run(argc, argv));
 }

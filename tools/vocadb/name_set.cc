@@ -47,7 +47,7 @@ uint32_t NameSet::Keep(std::string_view name) {
 size_t NameSet::SlotOf(std::string_view name) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
-    if (slots_[i].line == 0 || NameAt(slots_[i].at) == name) return i;
+    if (slots_[i].value == 0 || NameAt(slots_[i].at) == name) return i;
   }
 }
 
@@ -55,18 +55,20 @@ void NameSet::Grow() {
   std::vector<Slot> old(slots_.size() * 2);
   old.swap(slots_);
   for (const Slot& slot : old) {
-    if (slot.line != 0) slots_[SlotOf(NameAt(slot.at))] = slot;
+    if (slot.value != 0) slots_[SlotOf(NameAt(slot.at))] = slot;
   }
 }
 
-int NameSet::Add(std::string_view name, int line) {
-  assert(line > 0);
+uint32_t NameSet::Add(std::string_view name, uint32_t value) {
+  assert(value != 0);
   Slot& slot = slots_[SlotOf(name)];
-  if (slot.line != 0) return slot.line;
-  slot = {Keep(name), line};
+  if (slot.value != 0) return slot.value;
+  slot = {Keep(name), value};
   // At most three slots in four taken keeps the probes short.
   if (++count_ * 4 > slots_.size() * 3) Grow();
   return 0;
 }
+
+uint32_t NameSet::Find(std::string_view name) const { return slots_[SlotOf(name)].value; }
 
 }  // namespace vocadb

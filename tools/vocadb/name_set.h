@@ -1,6 +1,7 @@
-// The names of a source's terms seen so far, each with the line it was first
-// seen on, in a few bytes over the names themselves: a source of millions of
-// lines is checked for repeated names without a node and a string per name.
+// Names seen so far, each with a number given with the first of its kind
+// (where that term is kept, a record number), in a few bytes over the names
+// themselves: a source or a table of millions of terms is checked for
+// repeated names without a node and a string per name.
 #pragma once
 
 #include <cstddef>
@@ -15,15 +16,18 @@ class NameSet {
  public:
   NameSet();
 
-  // Adds `name` (at most 65,535 bytes), seen on `line` (> 0).  Gives 0 when
-  // it is new, else the line where it was first seen, which it keeps.
+  // Adds `name` (at most 65,535 bytes) with `value` (not 0).  Gives 0 when
+  // it is new, else the value it was first added with, which it keeps.
   // Throws std::bad_alloc when memory runs out.
-  int Add(std::string_view name, int line);
+  uint32_t Add(std::string_view name, uint32_t value);
+
+  // The value `name` was first added with; 0 when it never was.
+  uint32_t Find(std::string_view name) const;
 
  private:
   struct Slot {
-    uint32_t at = 0;   // where the name is kept (see NameAt)
-    int32_t line = 0;  // 0: a free slot
+    uint32_t at = 0;     // where the name is kept (see NameAt)
+    uint32_t value = 0;  // 0: a free slot
   };
   std::string_view NameAt(uint32_t at) const;
   uint32_t Keep(std::string_view name);

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "console/cp437.h"
-#include "input.h"
 #include "posix/fd.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "console/cp437.h"
-#include "languages.h"
+#include "entry_rules.h"
 #include "name_set.h"
 #include "records.h"
+#include "term_store.h"
 #include "text.h"
 
 namespace vocadb {
@@ -48,10 +49,31 @@ Layout LayoutOf(std::string_view first_line) {
   return layout;
 }
 
+// The sound terms of the store by NAME, as the style sheet's rules look
+// them up: a NAME's first term is the one, when it is sound (a later one of
+// the same NAME is a repeat, never sound).
+class SoundTerms : public EntryIndex {
+ public:
+  SoundTerms(const NameSet& names, const TermStore& terms) : names_(names), terms_(terms) {}
+
+  bool Find(std::string_view name, Entry* entry) const override {
+    const uint32_t kept = names_.Find(name);
+    if (kept == 0) return false;
+    TermStore::Term term;
+    terms_.Read(kept - 1, &term);
+    if (term.sound) *entry = EntryOf(term.line, term.fields);
+    return term.sound;
+  }
+
+ private:
+  const NameSet& names_;
+  const TermStore& terms_;
+};
+
 class Checker {
  public:
-  Checker(Source* out, SourceOptions options, const TermSink& each)
-      : out_(out), options_(options), each_(each) {}
+  Checker(Source* out, SourceOptions options, TermStore* terms)
+      : out_(out), options_(options), terms_(terms) {}
 
   void Record(const RawRecord& record, bool csv) {
     const int line = record.line;
@@ -86,12 +108,25 @@ class Checker {
         Report(line, kDeletedColumn, "«" + mark + "» no vale: \"*\" o vacío");
       }
     }
-    Unique(term);
-    if (out_->problems.size() + out_->Unlisted() == problems_before) {
-      for (Problem& p : LanguageWarnings(line, term.fields)) out_->Add(std::move(p));
-    }
+    const uint32_t kept = terms_->Add(term);
+    Unique(term, kept);
+    if (out_->problems.size() + out_->Unlisted() == problems_before) terms_->MarkSound(kept);
     ++out_->terms;
-    if (each_) each_(term);
+  }
+
+  // The warnings of the style sheet's rules about the entries that met
+  // every other rule, entry by entry.
+  void EntryRules() {
+    const SoundTerms index(names_, *terms_);
+    TermStore::Term term;
+    std::vector<Problem> warnings;
+    for (uint32_t at = terms_->Begin(); at != terms_->End();) {
+      at = terms_->Read(at, &term);
+      if (!term.sound) continue;
+      EntryWarnings(EntryOf(term.line, term.fields), index, options_.warnings, &warnings);
+      for (Problem& p : warnings) out_->Add(std::move(p));
+      warnings.clear();
+    }
   }
 
   void Report(int line, std::string field, std::string message, bool warning = false) {
@@ -159,21 +194,24 @@ class Checker {
     }
   }
 
-  void Unique(const SourceTerm& term) {
+  // `kept`: where the store keeps the term.
+  void Unique(const SourceTerm& term, uint32_t kept) {
     const std::string& name = term.fields[0];
     if (name.empty()) return;
-    const int first = names_.Add(name, term.line);
+    const uint32_t first = names_.Add(name, kept + 1);
     if (first != 0) {
+      TermStore::Term earlier;
+      terms_->Read(first - 1, &earlier);
       Tolerable(term.line, "NAME",
                 "«" + voca::Cp437ToUtf8(name) + "» repetido (ya en la línea " +
-                    std::to_string(first) + ")");
+                    std::to_string(earlier.line) + ")");
     }
   }
 
   Source* out_;
   SourceOptions options_;
-  const TermSink& each_;
-  NameSet names_;
+  TermStore* terms_;
+  NameSet names_;  // each NAME with where the store keeps its first term, plus one
 };
 
 std::string Joined(const std::vector<std::string>& cells, char delimiter) {
@@ -234,22 +272,10 @@ std::string SourceHeader() {
   return header;
 }
 
-std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields) {
-  std::vector<std::string_view> codes;
-  for (int i = kFirstLanguage; i < kColumns; ++i) codes.push_back(fields[i]);
-  std::vector<Problem> warnings;
-  for (const LanguageMark& mark : UnnamedLanguages({fields[0], fields[1], fields[2]}, codes)) {
-    warnings.push_back({line, mark.field,
-                        std::string("marcado para ") + mark.name + ", pero «" + mark.name +
-                            "» no aparece como palabra en NAME, PURPOSE ni PURPOSE1",
-                        true});
-  }
-  return warnings;
-}
-
-bool ReadSource(InputFile* in, SourceOptions options, const TermSink& each, Source* source) {
+bool ReadSource(InputFile* in, SourceOptions options, Source* source, TermStore* terms) {
   *source = Source();
-  Checker checker(source, options, each);
+  terms->Clear();
+  Checker checker(source, options, terms);
   RecordReader reader(in, kMaxLineBytes);
   const auto failed = [&reader] {
     errno = reader.error();
@@ -278,6 +304,7 @@ bool ReadSource(InputFile* in, SourceOptions options, const TermSink& each, Sour
   }
   if (reader.error() != 0) return failed();
   if (!last_ended && !layout.csv) checker.Report(last_line, "", "falta el fin de línea al final");
+  checker.EntryRules();
   return true;
 }
 

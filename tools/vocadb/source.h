@@ -8,13 +8,13 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input.h"
 #include "termtable/term_layout.h"
+#include "vocadb.h"
 
 namespace vocadb {
 
@@ -50,7 +50,7 @@ constexpr size_t kMaxProblemsListed = 100;
 struct Source {
   size_t terms = 0;  // the lines that could be split into fields
   std::vector<Problem>
-      problems;                // in line order, warnings among them: the first kMaxProblemsListed
+      problems;  // in line order, then the entries' warnings: the first kMaxProblemsListed
   size_t unlisted_errors = 0;  // found after those
   size_t unlisted_warnings = 0;
   bool has_deleted_column = false;
@@ -65,24 +65,21 @@ struct SourceOptions {
   // Duplicates, lower case in NAME, an empty NAME and codes that light no
   // mark are what the program shows without harm: warnings, not problems.
   bool tolerant = false;
+  unsigned warnings = kAllWarnings;  // the families looked for
 };
 
-// What is done with each term as it is read.
-using TermSink = std::function<void(const SourceTerm&)>;
+class TermStore;
 
 // Reads a source from `in` and checks every rule: the header, twelve columns
 // a line, UTF-8 with a code page 437 form for every character, widths,
 // codes, upper case and uniqueness of NAME, no blanks at the end of a field
 // (they would be lost in the table), LF line ends and a last line end in a
-// tab-separated source.  An entry marked for a language that it does not
-// name is a warning.  Each line that can be split into fields goes to
-// `each` (when there is one) once its problems are told, in line order; no
-// more of the source than the line at hand is kept.  False, with errno set,
-// when the source cannot be read to its end; *source then holds what came
-// before.
-bool ReadSource(InputFile* in, SourceOptions options, const TermSink& each, Source* source);
-
-// The language rule on one entry's code page 437 fields, as warnings.
-std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields);
+// tab-separated source.  The rules of the style sheet on the entries that
+// pass those (entry_rules.h) are warnings, listed after the other problems.
+// Every line that can be split into fields is kept in *terms, in line
+// order; of the source itself no more than the line at hand is held.  False,
+// with errno set, when the source cannot be read to its end; *source then
+// holds what came before.
+bool ReadSource(InputFile* in, SourceOptions options, Source* source, TermStore* terms);
 
 }  // namespace vocadb

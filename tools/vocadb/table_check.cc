@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "languages.h"
+#include "entry_rules.h"
+#include "name_set.h"
 #include "output.h"
 #include "source.h"
 #include "table_page.h"
+#include "tablestore/dbf_format.h"
 #include "tablestore/files.h"
 #include "tablestore/ntx.h"
 #include "tablestore/path.h"
@@ -47,14 +49,39 @@ void CountProblems(const voca::DbfFile& dbf, std::vector<TableProblem>* problems
 // The term fields of a table, nullptr where one is missing.
 using TermFields = std::array<const voca::DbfField*, kColumns>;
 
-// Control bytes in the text of one record's character fields, and the
-// language rule when the table has every term field.  `fields` is room for
-// the term's fields, kept from record to record so that a long table costs
-// no allocation a record.
-void OneRecordProblems(const voca::DbfFile& dbf, const TermFields& term, uint32_t recno,
-                       std::string_view record, std::array<std::string, kColumns>* fields,
-                       std::vector<TableProblem>* problems) {
-  const auto where = [recno] { return "registro " + std::to_string(recno); };
+// One record's term fields as they stand in it, blanks and all.
+std::array<std::string_view, kColumns> FieldsOf(const TermFields& term, std::string_view record) {
+  std::array<std::string_view, kColumns> fields;
+  for (int i = 0; i < kColumns; ++i) fields[i] = record.substr(term[i]->offset, term[i]->width);
+  return fields;
+}
+
+// The records by NAME (blanks at its end left out), for the style sheet's
+// rules: a NAME's first record.  Only a NAME's record number is kept; the
+// record is read again when a rule asks for it.
+class RecordsByName : public EntryIndex {
+ public:
+  RecordsByName(const voca::DbfFile& dbf, const TermFields& term) : dbf_(dbf), term_(term) {}
+
+  void Add(std::string_view name, uint32_t recno) { names_.Add(voca::TrimRight(name), recno); }
+
+  bool Find(std::string_view name, Entry* entry) const override {
+    const uint32_t recno = names_.Find(name);
+    if (recno == 0 || !dbf_.ReadRecords(recno, 1, &record_).ok()) return false;
+    *entry = EntryOf(static_cast<int>(recno), FieldsOf(term_, record_));
+    return true;
+  }
+
+ private:
+  const voca::DbfFile& dbf_;
+  const TermFields& term_;
+  NameSet names_;
+  mutable std::string record_;
+};
+
+// Control bytes in the text of one record's character fields.
+void ControlBytes(const voca::DbfFile& dbf, uint32_t recno, std::string_view record,
+                  std::vector<TableProblem>* problems) {
   for (const voca::DbfField& field : dbf.Fields()) {
     if (field.type != 'C') continue;
     std::string_view value = record.substr(field.offset, field.width);
@@ -65,7 +92,7 @@ void OneRecordProblems(const voca::DbfFile& dbf, const TermFields& term, uint32_
       if (b < 0x20 || b == 0x7F) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", b);
-        problems->push_back({where() + ": " + field.name,
+        problems->push_back({"registro " + std::to_string(recno) + ": " + field.name,
                              std::string("byte de control ") + hex + " en la posición " +
                                  std::to_string(k + 1) + " (la ficha lo muestra como «" +
                                  std::string(voca::Cp437ToUtf8(b)) + "»)"});
@@ -73,27 +100,77 @@ void OneRecordProblems(const voca::DbfFile& dbf, const TermFields& term, uint32_
       }
     }
   }
-  for (const voca::DbfField* field : term) {
-    if (field == nullptr) return;
-  }
-  for (int i = 0; i < kColumns; ++i) {
-    (*fields)[i].assign(record.substr(term[i]->offset, term[i]->width));
-  }
-  for (const Problem& p : LanguageWarnings(static_cast<int>(recno), *fields)) {
-    problems->push_back({where() + ": " + p.field, p.message, true});
-  }
 }
 
-// OneRecordProblems for every record, in file order.
-void RecordProblems(const voca::DbfFile& dbf, std::vector<TableProblem>* problems) {
+// Whether a record holds nothing but zero bytes (after the end-of-file
+// mark, perhaps): what a file made longer without being written holds.
+bool ZeroRecord(std::string_view record) {
+  const auto flag = static_cast<uint8_t>(record[0]);
+  if (flag != 0 && flag != voca::dbf::kEndOfFile) return false;
+  return record.find_first_not_of('\0', 1) == std::string_view::npos;
+}
+
+// Runs of records of zero bytes, each told once.
+class ZeroRuns {
+ public:
+  void See(uint32_t recno, bool zero, std::vector<TableProblem>* problems) {
+    if (zero && first_ == 0) first_ = recno;
+    if (!zero) End(recno - 1, problems);
+  }
+  void End(uint32_t last, std::vector<TableProblem>* problems) {
+    if (first_ == 0) return;
+    const std::string where =
+        first_ == last ? "registro " + std::to_string(first_)
+                       : "registros " + std::to_string(first_) + " a " + std::to_string(last);
+    problems->push_back({where,
+                         "sólo ceros, sin datos (el archivo se alargó sin escribirlos); el "
+                         "programa los muestra como fichas en blanco"});
+    first_ = 0;
+  }
+
+ private:
+  uint32_t first_ = 0;
+};
+
+// Control bytes in the text of the character fields and records of zeros,
+// record by record; then the style sheet's rules on the entries (the
+// `families` of warnings), when the table has every term field.  Two passes
+// over the records, so that no more than a chunk of them and a set of names
+// is held at once.
+void RecordProblems(const voca::DbfFile& dbf, unsigned families,
+                    std::vector<TableProblem>* problems) {
   TermFields term{};
-  for (int i = 0; i < kColumns; ++i) term[i] = dbf.FindField(kTermColumns[i].name);
-  std::array<std::string, kColumns> fields;
-  const voca::Status status =
+  bool all_there = true;
+  for (int i = 0; i < kColumns; ++i) {
+    term[i] = dbf.FindField(kTermColumns[i].name);
+    all_there = all_there && term[i] != nullptr;
+  }
+  RecordsByName index(dbf, term);
+  ZeroRuns zeros;
+  voca::Status status =
       dbf.ForEachRecord(1, dbf.LastRec(), [&](uint32_t recno, std::string_view record) {
-        OneRecordProblems(dbf, term, recno, record, &fields, problems);
+        const bool zero = ZeroRecord(record);
+        zeros.See(recno, zero, problems);
+        if (zero) return true;
+        ControlBytes(dbf, recno, record, problems);
+        if (all_there) index.Add(record.substr(term[0]->offset, term[0]->width), recno);
         return true;
       });
+  zeros.End(dbf.LastRec(), problems);
+  if (status.ok() && all_there) {
+    std::vector<Problem> warnings;
+    status = dbf.ForEachRecord(1, dbf.LastRec(), [&](uint32_t recno, std::string_view record) {
+      if (ZeroRecord(record)) return true;
+      EntryWarnings(EntryOf(static_cast<int>(recno), FieldsOf(term, record)), index, families,
+                    &warnings);
+      for (const Problem& p : warnings) {
+        problems->push_back(
+            {"registro " + std::to_string(p.line) + ": " + p.field, p.message, true});
+      }
+      warnings.clear();
+      return true;
+    });
+  }
   if (!status.ok()) problems->push_back({"", Describe(status)});
 }
 
@@ -192,7 +269,7 @@ int CheckTable(const Args& args, const std::string& path) {
   CountProblems(*dbf, &problems);
   const std::string page = PageWarning(path, PageOfTable(*dbf, path, TextLook::kWhole));
   if (!page.empty()) problems.push_back({"", page});
-  RecordProblems(*dbf, &problems);
+  RecordProblems(*dbf, args.warnings, &problems);
   IndexProblems(*dbf, path, &problems);
 
   size_t errors = 0, warnings = 0;

@@ -13,6 +13,10 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// The families of warnings about a dictionary's entries (entry_rules.h):
+// the codes against the text, and the style of the text.
+enum WarningFamily : unsigned { kCodeWarnings = 1, kStyleWarnings = 2, kAllWarnings = 3 };
+
 struct Args {
   std::string command;
   std::vector<std::string> positional;
@@ -23,6 +27,9 @@ struct Args {
   bool similar = false;   // --parecidos: the closest terms
   std::string from;       // --desde PAGE
   std::string format;     // --formato NAME
+
+  // --avisos: the families of warnings looked for.
+  unsigned warnings = kAllWarnings;
 };
 
 int Build(const Args& args);
@@ -34,6 +41,15 @@ int Grep(const Args& args);
 int Sheet(const Args& args);
 int Convert(const Args& args);
 int Export(const Args& args);
+
+// The most bytes that the tool reads of an input file: far more than any
+// dictionary's source, far less than the memory of the machine.
+constexpr size_t kMaxInputBytes = size_t{256} << 20;
+
+// Reads a whole regular file ("-" is standard input) of at most `limit`
+// bytes; false with errno set when it cannot be read (ENXIO for a FIFO or
+// device, EISDIR for a folder, EFBIG when it is longer).
+bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit = kMaxInputBytes);
 
 // Changes into the folder of -C; false (after a message) when it cannot.
 bool EnterFolder(const Args& args);
