@@ -154,7 +154,7 @@ class VocadbFilesTest(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         commands = [
-            (["build", TERMS, self.path("new")], "XAN_TER.NTX"),
+            (["build", "--avisos", "codigos", TERMS, self.path("new")], "XAN_TER.NTX"),
             (["index", "-C", self.data], "XAN_TER.NTX"),
             (["export", "-C", self.data, "--formato", "dictd", self.path("out")], "voca.dict"),
         ]
