@@ -29,6 +29,7 @@
 #include "tablestore/atomic_file.h"
 #include "tablestore/files.h"
 #include "tablestore/regular_file.h"
+#include "text/unicode.h"
 #include "voca_version.h"
 
 namespace voca {
@@ -134,6 +135,14 @@ std::string CopyError(const Status& status) {
   return status.os_error != 0 ? std::strerror(status.os_error) : "no queda espacio en el disco";
 }
 
+// The process's file mode creation mask, which a folder made private by
+// mkdtemp is opened up to.
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 // Makes the user's folder from scratch: everything goes into a hidden folder
 // beside it, which takes the folder's name only when complete.
 std::string MakeUserFolder(const DataFolderPlaces& places) {
@@ -156,7 +165,9 @@ std::string MakeUserFolder(const DataFolderPlaces& places) {
     record[name] = installed.f;
   }
   if (problem.empty() && !WriteRecord(temp, record)) problem = std::strerror(errno ? errno : EIO);
-  if (problem.empty() && chmod(temp.c_str(), 0755) != 0) problem = std::strerror(errno);
+  if (problem.empty() && chmod(temp.c_str(), 0777 & ~CurrentUmask()) != 0) {
+    problem = std::strerror(errno);
+  }
   if (problem.empty() && std::rename(temp.c_str(), places.user.c_str()) != 0) {
     // Another start made the folder meanwhile: theirs stands.
     if (errno != EEXIST && errno != ENOTEMPTY) problem = std::strerror(errno);
@@ -207,20 +218,45 @@ void RefreshUserFolder(const DataFolderPlaces& places, DataFolderChoice* choice)
     if (action == Action::kCopy) {
       Status copied = CopyFile(from, to);
       if (!copied.ok()) {
-        choice->notices.push_back("voca: no se pudo poner al dia " + to + ": " + CopyError(copied));
+        choice->notices.push_back(ToLocaleCharset("voca: no se pudo poner al día ") + to + ": " +
+                                  CopyError(copied));
         continue;
       }
       if (name == kTableName) table_replaced = true;
     } else if (action == Action::kKeepChanged) {
       if (name == kTableName) table_kept = true;
       if (name != kIndexName) {
-        choice->notices.push_back("voca: se conserva " + to +
-                                  ", que usted cambio; la version instalada nueva esta en " + from);
+        choice->notices.push_back(
+            ToLocaleCharset("voca: se conserva ") + to +
+            ToLocaleCharset(", que usted cambió; la versión instalada nueva está en ") + from);
       }
     }
     record[name] = installed.f;
   }
   if (record != before) WriteRecord(places.user, record);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+// Whether the folder the program started in holds the installed dictionary
+// rather than one of the user's own: the installed folder itself, or a
+// folder the user cannot write whose table is the installed table (a link
+// to it, a copy of it).  The program could write neither SPK nor a rebuilt
+// index there, so it works in the user's folder as from anywhere else.
+bool StartedInInstalledDictionary(const DataFolderPlaces& places) {
+  if (places.installed.empty()) return false;
+  if (SameFile(places.current, places.installed)) return true;
+  if (access(places.current.c_str(), W_OK) == 0) return false;
+  const std::string table = ResolveFileName(places.current + "/" + kTableName);
+  const std::string installed = ResolveFileName(places.installed + "/" + kTableName);
+  if (table.empty() || installed.empty()) return false;
+  if (SameFile(table, installed)) return true;
+  const Look mine = LookAt(table, kLargestInstalledFile);
+  const Look theirs = LookAt(installed, kLargestInstalledFile);
+  return mine.kind == Look::kFile && theirs.kind == Look::kFile && mine.f == theirs.f;
 }
 
 std::string ExecutableFolder() {
@@ -257,14 +293,14 @@ DataFolderPlaces FindDataFolderPlaces() {
 DataFolderChoice ChooseDataFolder(const DataFolderPlaces& places) {
   DataFolderChoice choice;
   choice.folder = places.current;
-  if (HasTermTable(places.current) || places.installed.empty() || places.user.empty()) {
-    return choice;
-  }
+  if (places.installed.empty() || places.user.empty()) return choice;
+  if (HasTermTable(places.current) && !StartedInInstalledDictionary(places)) return choice;
   struct stat st;
   if (stat(places.user.c_str(), &st) != 0) {
     const std::string problem = MakeUserFolder(places);
     if (!problem.empty()) {
-      choice.error = "voca: no se puede crear la carpeta de datos " + places.user + ": " + problem;
+      choice.error = ToLocaleCharset("voca: no se puede crear la carpeta de datos ") + places.user +
+                     ": " + problem;
       return choice;
     }
   } else if (!S_ISDIR(st.st_mode)) {

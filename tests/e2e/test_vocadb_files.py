@@ -32,6 +32,10 @@ PARALLEL_WRITERS = 4
 PARALLEL_ROUNDS = 100
 
 
+# The tool's messages in UTF-8, whatever the locale the tests run in.
+os.environ["LC_ALL"] = "C.UTF-8"
+
+
 def run(*args, cwd=None):
     return subprocess.run([VOCADB, *args], cwd=cwd, capture_output=True, timeout=AT_ONCE)
 
@@ -156,13 +160,14 @@ class VocadbFilesTest(unittest.TestCase):
         commands = [
             # build writes the table first, then the index from its keys.
             (["build", "--avisos", "codigos", TERMS, self.path("new")], "VOCA.DBF"),
-            (["index", "-C", self.data], "XAN_TER.NTX"),
+            # index names the file with the dictionary's folder.
+            (["index", "-C", self.data], os.path.realpath(self.data) + "/XAN_TER.NTX"),
             (["export", "-C", self.data, "--formato", "dictd", self.path("out")], "voca.dict"),
         ]
         for args, file in commands:
             with self.subTest(args[0]):
                 result = subprocess.run([VOCADB, *args], capture_output=True, timeout=AT_ONCE,
-                                        preexec_fn=cap, env=dict(os.environ, LC_ALL="C"))
+                                        preexec_fn=cap, env=dict(os.environ, LC_ALL="C.UTF-8"))
                 err = result.stderr.decode()
                 self.assertEqual(result.returncode, 1, err)
                 self.assertEqual(err, f"vocadb: {args[0]}: no cabe en el disco «{file}»: "

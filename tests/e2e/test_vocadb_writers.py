@@ -21,6 +21,13 @@ ROUNDS_BUDGET = 120  # seconds for all the rounds, however slow the machine
 WRITER_TIMEOUT = 60
 
 
+def tables_in(folder):
+    """The files of `folder` but the help sheets and Z0.XAN, which build puts
+    beside a table that lacks them."""
+    companions = {f"Voca{n}.xan" for n in range(1, 7)} | {"Z0.XAN"}
+    return sorted(name for name in os.listdir(folder) if name not in companions)
+
+
 def terms(prefix, count):
     return source(*(row(f"{prefix} {n:06d}", f"Definición {n} de {prefix}") for n in range(count)))
 
@@ -46,7 +53,7 @@ class TwoWriters(ToolTest):
     def assert_pair_matches(self, label):
         result = run("check", self.path("data", "VOCA.DBF"))
         self.assertEqual(result.returncode, 0, f"{label}: {result.stderr.decode()}")
-        self.assertEqual(sorted(os.listdir(self.data)), ["VOCA.DBF", "XAN_TER.NTX"], label)
+        self.assertEqual(tables_in(self.data), ["VOCA.DBF", "XAN_TER.NTX"], label)
 
     def test_build_and_index_started_together_leave_a_matching_pair(self):
         deadline = time.monotonic() + ROUNDS_BUDGET
@@ -86,7 +93,7 @@ class TwoWriters(ToolTest):
                 self.assertIn("otro proceso", err)
                 for file, data in self.old.items():
                     self.assertEqual(read_bytes(self.path("data", file)), data, file)
-                self.assertEqual(sorted(os.listdir(self.data)), ["VOCA.DBF", "XAN_TER.NTX"])
+                self.assertEqual(tables_in(self.data), ["VOCA.DBF", "XAN_TER.NTX"])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // vocadb export writes a set of files that the other dictionary programs
-// read together (dictd: voca.index and voca.dict; StarDict: voca.ifo,
+// read together (dictd: voca.index and voca.dict.dz; StarDict: voca.ifo,
 // voca.idx and voca.dict), so the set lands whole: killed at any moment, or
 // stopped by a full disk, the output folder holds the earlier export whole
 // or the new one whole, and where there was none, nothing or the new one:
@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -131,8 +132,15 @@ TEST_P(ExportSet, KilledAtEveryFileCallLeavesAWholeSet) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"data", "out"}));
 }
 
+// The size of the set's largest file (dictd's data, whichever form it has).
+size_t Largest(const Set& set) {
+  size_t largest = 0;
+  for (const auto& [name, bytes] : set) largest = std::max(largest, bytes.size());
+  return largest;
+}
+
 TEST_P(ExportSet, FullDiskLeavesTheEarlierSetOrNoFolder) {
-  const size_t limit = new_.at("voca.dict").size() / 2;
+  const size_t limit = Largest(new_) / 2;
   for (const bool earlier : {true, false}) {
     SCOPED_TRACE(earlier ? "over an earlier export" : "with none before");
     PutOutFolder(earlier ? old_ : Set());
@@ -159,7 +167,7 @@ TEST_P(ExportSet, FolderWithOtherFilesKeepsThem) {
   };
   PutOutFolder(with_others(old_));
   const testing::ChildOutcome full = testing::RunInChild([&]() -> std::string {
-    testing::LimitFileSize(new_.at("voca.dict").size() / 2);
+    testing::LimitFileSize(Largest(new_) / 2);
     return std::to_string(ExecExport(GetParam())());
   });
   EXPECT_EQ(full.exit_code, 1);

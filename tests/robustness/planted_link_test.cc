@@ -129,7 +129,7 @@ std::function<std::string()> Vocadb(std::vector<std::string> args) {
       dup2(writer.get(), STDERR_FILENO);
       const UniqueFd null(open("/dev/null", O_WRONLY));
       dup2(null.get(), STDOUT_FILENO);
-      setenv("LC_ALL", "C", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);  // the system's texts in English, the tool's in UTF-8
       std::vector<char*> argv = {const_cast<char*>("vocadb")};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
@@ -183,8 +183,9 @@ TEST_F(PlantedLink, EveryWriterRefusesAnotherUsersLink) {
   } cases[] = {
       {"the about pages' copy", "SPK", CopyToSpk, "open error SPK (13)"},
       {"the rebuild", "XAN_TER.NTX", Rebuild, "open error XAN_TER.NTX (13)"},
-      {"vocadb index", "XAN_TER.NTX", Vocadb({"index"}),
-       "exit 1: vocadb: index: no se puede abrir «XAN_TER.NTX»: Permission denied\n"},
+      // index names the table's folder ({folder}, as the system spells it).
+      {"vocadb index", "XAN_TER.NTX", Vocadb({"index", "-C", "."}),
+       "exit 1: vocadb: index: no se puede abrir «{folder}/XAN_TER.NTX»: Permission denied\n"},
       {"vocadb build, the index", "XAN_TER.NTX", Vocadb({"build", "source.tsv", "."}),
        "exit 1: vocadb: build: no se puede abrir «XAN_TER.NTX»: Permission denied\n"},
       {"vocadb build, the table", "VOCA.DBF", Vocadb({"build", "source.tsv", "."}),
@@ -199,7 +200,11 @@ TEST_F(PlantedLink, EveryWriterRefusesAnotherUsersLink) {
     ResetVictim();
     const std::string folder = "shared" + std::to_string(n++);
     MakeFolder(folder, 0, 01777, c.link, planter());
-    EXPECT_EQ(RunAsUser(folder, c.write), c.result);
+    std::string expected = c.result;
+    if (const size_t at = expected.find("{folder}"); at != std::string::npos) {
+      expected.replace(at, 8, std::filesystem::canonical(folder).string());
+    }
+    EXPECT_EQ(RunAsUser(folder, c.write), expected);
     ExpectVictimUntouched(folder + "/" + c.link);
   }
 }

@@ -108,6 +108,46 @@ TEST_F(DataFolderTest, FirstStartMakesTheUserFolderFromTheInstalledOne) {
   EXPECT_TRUE(again.notices.empty());
 }
 
+TEST_F(DataFolderTest, StartedInTheInstalledDictionaryWorksInTheUsersFolder) {
+  // The installed folder itself, or a link to it: the program could write
+  // neither SPK nor an index there.
+  fs::create_symlink(places_.installed, root_ / "link");
+  for (const std::string& start : {places_.installed, (root_ / "link").string()}) {
+    SCOPED_TRACE(start);
+    DataFolderPlaces there = places_;
+    there.current = start;
+    DataFolderChoice choice = ChooseDataFolder(there);
+    ASSERT_TRUE(choice.error.empty()) << choice.error;
+    EXPECT_EQ(choice.folder, places_.user);
+    EXPECT_EQ(Read(User("VOCA.DBF")), "table v1");
+  }
+  // A folder the user may write, even with a copy of the installed table,
+  // is theirs: the program works there.
+  Write(fs::path(places_.current) / "VOCA.DBF", "table v1");
+  EXPECT_EQ(ChooseDataFolder(places_).folder, places_.current);
+}
+
+TEST_F(DataFolderTest, TheUsersFolderFollowsTheUmask) {
+  struct Case {
+    mode_t umask, folder, file;
+  };
+  for (const Case& c : {Case{022, 0755, 0644}, Case{077, 0700, 0600}, Case{027, 0750, 0640}}) {
+    SCOPED_TRACE(c.umask);
+    fs::remove_all(places_.user);
+    const mode_t saved = umask(c.umask);
+    DataFolderChoice choice = ChooseDataFolder(places_);
+    umask(saved);
+    ASSERT_TRUE(choice.error.empty()) << choice.error;
+    struct stat st;
+    ASSERT_EQ(stat(places_.user.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.folder);
+    for (const char* name : {"VOCA.DBF", "Voca1.xan", ".voca-instalado"}) {
+      ASSERT_EQ(stat(User(name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.file) << name;
+    }
+  }
+}
+
 // After an upgrade of the installed files, by what the user did meanwhile.
 struct UpgradeCase {
   const char* what;

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "dictionary_folder.h"
 #include "input.h"
 #include "output.h"
 #include "source.h"
+#include "spreadsheet.h"
 #include "table_check.h"
 #include "table_page.h"
 #include "tablestore/atomic_file.h"
@@ -30,8 +32,8 @@ namespace {
 
 void PrintProblems(const std::string& path, const Source& source) {
   for (const Problem& p : source.problems) {
-    std::fprintf(stderr, "%s:%d: %s%s%s%s\n", path.c_str(), p.line, p.field.c_str(),
-                 p.field.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
+    Complainf("%s:%d: %s%s%s%s\n", path.c_str(), p.line, p.field.c_str(),
+              p.field.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
   }
 }
 
@@ -46,14 +48,18 @@ bool ReadChecked(const Args& args, const std::string& path, bool strict, Source*
     Fail(args.command, "no se puede leer «" + path + "»: " + std::strerror(errno));
     return false;
   }
+  const size_t damaged = ExplainSpreadsheetDamage(*terms, source, args.tolerant);
   PrintProblems(path, *source);
   const bool bad = source->Errors() > 0 || (strict && source->Warnings() > 0);
   if (source->Unlisted() > 0) {
-    std::fprintf(stderr, "%s: y %zu problemas más\n", path.c_str(), source->Unlisted());
+    Complainf("%s: y %zu problemas más\n", path.c_str(), source->Unlisted());
   }
   if (bad || source->Warnings() > 0) {
-    std::fprintf(stderr, "vocadb: %s: %s en «%s»\n", args.command.c_str(),
-                 Tally(source->Errors(), source->Warnings()).c_str(), path.c_str());
+    Complainf("vocadb: %s: %s en «%s»\n", args.command.c_str(),
+              Tally(source->Errors(), source->Warnings()).c_str(), path.c_str());
+  }
+  if (damaged > 0) {
+    Complainf("vocadb: %s: %s\n", args.command.c_str(), SpreadsheetFix(damaged).c_str());
   }
   return !bad;
 }
@@ -125,8 +131,7 @@ int Check(const Args& args) {
   Source source;
   TermStore terms;
   if (!ReadChecked(args, path, args.strict, &source, &terms)) return kExitFailure;
-  Emitf("%s: %s, sin problemas\n", path.c_str(),
-        Count(source.terms, "término", "términos").c_str());
+  Sayf("%s: %s, sin problemas\n", path.c_str(), Count(source.terms, "término", "términos").c_str());
   return kExitOk;
 }
 
@@ -149,9 +154,9 @@ int Build(const Args& args) {
   if (status.ok()) status = table.SetIndex(dir + "/XAN_TER");
   if (status.ok()) status = table.GoTop();
   if (!status.ok()) return Fail(args.command, status);
-  Emitf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s\n", dir.c_str(), dir.c_str(),
-        Count(table.LastRec(), "término", "términos").c_str());
-  return kExitOk;
+  Sayf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s\n", dir.c_str(), dir.c_str(),
+       Count(table.LastRec(), "término", "términos").c_str());
+  return CopyCompanions(args, dir) ? kExitOk : kExitFailure;
 }
 
 int Index(const Args& args) {
@@ -161,8 +166,8 @@ int Index(const Args& args) {
   voca::Table table;
   voca::Status status = table.Use("VOCA");
   if (status.ok()) status = table.IndexOn("NAME", "XAN_TER");
-  if (!status.ok()) return Fail(args.command, status);
-  Emitf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
+  if (!status.ok()) return FailInFolder(args, status);
+  Sayf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }
 

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "dictzip.h"
 #include "export_formats.h"
 #include "export_landing.h"
+#include "labels.h"
 #include "output.h"
 #include "table_page.h"
 #include "tablestore/files.h"
@@ -18,20 +20,31 @@ namespace {
 
 std::string Utf8(const std::string& cp437) { return voca::Cp437ToUtf8(voca::Trim(cp437)); }
 
-ExportEntry EntryOf(const voca::TermRecord& term) {
-  ExportEntry entry;
-  entry.headword = Utf8(term.NAME);
-  const std::string kind = voca::KindLabel(term.SIG);
-  if (!kind.empty()) entry.lines.push_back(kind);
-  for (const std::string* line : {&term.PURPOSE, &term.PURPOSE1}) {
-    if (!Utf8(*line).empty()) entry.lines.push_back(Utf8(*line));
+ExportEntry EntryOfTerm(const voca::TermRecord& term) {
+  return EntryOf(Utf8(term.NAME), Utf8(term.PURPOSE), Utf8(term.PURPOSE1), KindName(term),
+                 CategoryList(term));
+}
+
+// dictd's data as dictd's own tools leave it, voca.dict.dz; plain
+// voca.dict, which dictd reads too, where dictzip is not installed.
+bool Compressed(const Args& args, ExportFiles* files) {
+  const auto dict = files->find("voca.dict");
+  std::string dz, error;
+  switch (Dictzip(dict->second, &dz, &error)) {
+    case DictzipResult::kDone:
+      files->erase(dict);
+      (*files)["voca.dict.dz"] = std::move(dz);
+      return true;
+    case DictzipResult::kMissing:
+      Warn(args.command,
+           "dictzip no está instalado (paquete dictzip): voca.dict queda sin comprimir, y dictd "
+           "lo lee igual");
+      return true;
+    case DictzipResult::kFailed:
+      break;
   }
-  std::string categories;
-  for (const std::string& label : voca::LitCategories(term)) {
-    categories += (categories.empty() ? "" : ", ") + label;
-  }
-  if (!categories.empty()) entry.lines.push_back("Categorías: " + categories);
-  return entry;
+  Fail(args.command, error);
+  return false;
 }
 
 }  // namespace
@@ -52,7 +65,7 @@ int Export(const Args& args) {
   // its index is not exported.
   if (status.ok()) status = table.SetIndex("XAN_TER");
   if (status.ok()) status = table.GoTop();
-  if (!status.ok()) return Fail(args.command, status);
+  if (!status.ok()) return FailInFolder(args, status);
 
   std::vector<ExportEntry> entries;
   for (; !table.Eof(); status = table.Skip(1)) {
@@ -60,7 +73,7 @@ int Export(const Args& args) {
     voca::TermRecord term;
     status = voca::ReadTerm(table, &term);
     if (!status.ok()) return Fail(args.command, status);
-    ExportEntry entry = EntryOf(term);
+    ExportEntry entry = EntryOfTerm(term);
     if (entry.headword.empty()) {
       Warn(args.command,
            "el registro " + std::to_string(table.RecNo()) +
@@ -71,13 +84,14 @@ int Export(const Args& args) {
   }
   if (!status.ok()) return Fail(args.command, status);
 
-  const ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
+  ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
+  if (dictd && !Compressed(args, &files)) return kExitFailure;
   status = LandExport(dir, files);
   if (!status.ok()) return Fail(args.command, status);
   std::string names;
   for (const auto& file : files) names += (names.empty() ? "" : ", ") + file.first;
-  Emitf("%s: %s en %s (%s)\n", args.positional[0].c_str(),
-        Count(entries.size(), "término", "términos").c_str(), names.c_str(), args.format.c_str());
+  Sayf("%s: %s en %s (%s)\n", args.positional[0].c_str(),
+       Count(entries.size(), "término", "términos").c_str(), names.c_str(), args.format.c_str());
   return kExitOk;
 }
 

@@ -26,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every file that an export of either format writes.
-constexpr const char* kExportNames[] = {"voca.dict", "voca.index", "voca.ifo", "voca.idx"};
+constexpr const char* kExportNames[] = {"voca.dict", "voca.dict.dz", "voca.index", "voca.ifo",
+                                        "voca.idx"};
 // The new set's folder beside the output folder OUT: ".OUT.new-" and six
 // letters or digits (mkdtemp's).
 constexpr char kLandingMark[] = ".new-";

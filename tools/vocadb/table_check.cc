@@ -274,18 +274,17 @@ int CheckTable(const Args& args, const std::string& path) {
 
   size_t errors = 0, warnings = 0;
   for (const TableProblem& p : problems) {
-    std::fprintf(stderr, "%s: %s%s%s%s\n", path.c_str(), p.where.c_str(),
-                 p.where.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
+    Complainf("%s: %s%s%s%s\n", path.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ",
+              p.warning ? "aviso: " : "", p.message.c_str());
     (p.warning ? warnings : errors) += 1;
   }
   const bool bad = errors > 0 || (args.strict && warnings > 0);
   if (!problems.empty()) {
-    std::fprintf(stderr, "vocadb: check: %s en «%s»\n", Tally(errors, warnings).c_str(),
-                 path.c_str());
+    Complainf("vocadb: check: %s en «%s»\n", Tally(errors, warnings).c_str(), path.c_str());
   }
   if (bad) return kExitFailure;
-  Emitf("%s: %s, sin problemas\n", path.c_str(),
-        Count(dbf->LastRec(), "registro", "registros").c_str());
+  Sayf("%s: %s, sin problemas\n", path.c_str(),
+       Count(dbf->LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }
 

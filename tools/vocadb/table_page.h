@@ -12,7 +12,8 @@ namespace vocadb {
 
 struct TablePage {
   Page page = Page::kCp437;
-  std::string how;  // what says so: "marca 0x02", "«VOCA.cpg»", "su texto"
+  std::string how;        // what says so: "marca 0x02", "«VOCA.cpg»", "su texto"
+  bool declared = false;  // said by the table (not the 437 assumed of mark 0x00)
 };
 
 // How much of a table's text PageOfTable reads to tell UTF-8.
