@@ -1,7 +1,8 @@
 """What Linux tells of a program under test, for the waits whose key leaves
 no trace on the screen (a key that must do nothing, an Escape that must be
-read alone): how many read calls the process has made, where it sleeps, and
-how many typed bytes its terminal holds that nobody has read yet.
+read alone) and for a copy of its output that must be whole: how many read
+calls the process has made and how many bytes it has written, where it
+sleeps, and how many typed bytes its terminal holds that nobody has read yet.
 
 A program that waits for a key sleeps in poll on its terminal with no
 timeout; while it waits for the rest of an escape sequence it polls with a
@@ -80,15 +81,23 @@ class ProgramProcess:
         with open("/proc/%d/%s" % (self.pid, name)) as f:
             return f.read()
 
-    def reads(self):
-        """The read calls the process has made so far; None once it is gone."""
+    def _io(self, field):
         try:
             for line in self._read("io").splitlines():
-                if line.startswith("syscr:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
         except (FileNotFoundError, ProcessLookupError):
             return None
-        raise AssertionError("/proc/%d/io has no syscr line" % self.pid)
+        raise AssertionError("/proc/%d/io has no %s line" % (self.pid, field))
+
+    def reads(self):
+        """The read calls the process has made so far; None once it is gone."""
+        return self._io("syscr")
+
+    def written(self):
+        """The bytes the process has written so far (to its terminal and to
+        any file); None once it is gone."""
+        return self._io("wchar")
 
     def blocked(self):
         """Where the process is: one of the names above; None once it is gone."""

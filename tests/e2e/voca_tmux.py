@@ -722,6 +722,7 @@ class Voca(TmuxPane):
         command = "env TERM=%s LANG=C.UTF-8 sh -c %s" % (shlex.quote(term), shlex.quote(script))
         self.alive = True
         self.socket_path = ""
+        self._recordings = {}  # path of a recording: the program's writes at its start
         try:
             TmuxPane.__init__(self, ("-L", socket), env, command, width, height)
             self.socket_path = self.flag("socket_path")
@@ -917,19 +918,37 @@ class Voca(TmuxPane):
         path = os.path.join(self.meta, "out-%d" % next(_counter))
         open(path, "wb").close()
         self.tmux("pipe-pane", "-O", "cat >> %s" % shlex.quote(path))
+        # Counted after the copy has begun, so that the copy holds at least
+        # what is counted.
+        process = self.process()
+        self._recordings[path] = process.written() if process else 0
         return path
 
     def stop_recording(self, path, settle=0.3):
-        """Waits until nothing more has arrived for `settle` seconds, stops
-        the copy and gives the bytes recorded."""
-        size, since = -1, time.monotonic()
+        """Waits until the program has written nothing for `settle` seconds
+        and the copy holds all it has written since the start (the copy goes
+        through tmux and cat, which may lag behind), stops the copy and gives
+        the bytes recorded.  Counts the program's writes: for a stretch in
+        which it writes to no file."""
+        base = self._recordings.pop(path)
+        process = self.process()
+
+        def written():
+            count = process.written() if process else None
+            return os.path.getsize(path) if count is None else count - base
+        count, since = written(), time.monotonic()
         deadline = since + TIMEOUT
-        while time.monotonic() < deadline:
-            now = os.path.getsize(path)
-            if now != size:
-                size, since = now, time.monotonic()
-            elif time.monotonic() - since >= settle:
-                break
+        while time.monotonic() - since < settle:
+            if time.monotonic() > deadline:
+                raise WaitTimeout("the program kept writing for %.0f s" % TIMEOUT)
+            time.sleep(POLL)
+            now = written()
+            if now != count:
+                count, since = now, time.monotonic()
+        while os.path.getsize(path) < count:
+            if time.monotonic() > deadline:
+                raise WaitTimeout("the copy of the output holds %d bytes of the %d written"
+                                  % (os.path.getsize(path), count))
             time.sleep(POLL)
         self.tmux("pipe-pane")
         with open(path, "rb") as f:
