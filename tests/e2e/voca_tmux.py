@@ -26,8 +26,10 @@ not tried: the first one has already seen the key take effect.
   the new card), then for anything else.
 - A condition reads the pane through screen(), rows(), row(), text(),
   styled(), style_at(), cursor(), flag() (the cursor and mode flags) and
-  running(), never through files or tmux directly: only those can be tried
-  on the kept screen (anything else run through tmux is refused outright).
+  running(), never through tmux directly (refused outright): only those can
+  be tried on the kept screen.  A condition on files alone is not tried (a
+  file is only seen as it is now); one that mixes the screen and files must
+  not be the first wait after a key.
 - Keys that must change nothing, or whose effect the screen cannot show,
   have waits of their own, which ask the program's process (through /proc)
   instead of the screen: assert_unchanged(what) waits until the program has
@@ -452,6 +454,7 @@ class TmuxPane:
         self.env = env
         self._kept = []        # (what was sent, the screen before it) since the last wait
         self._judging = None   # the kept screen a wait's condition is tried on
+        self._judged_reads = 0  # how often the condition read it
         self._process = None
         self._tty = None
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
@@ -488,6 +491,7 @@ class TmuxPane:
         """The pane as it is now; while a wait's condition is tried on the
         screen before a key, that screen."""
         if self._judging is not None:
+            self._judged_reads += 1
             return self._judging
         return PaneScreen(self._run(*PaneScreen.COMMAND), self._program_running())
 
@@ -516,12 +520,14 @@ class TmuxPane:
 
     def flag(self, name):
         if self._judging is not None and name in self._judging.flags:
+            self._judged_reads += 1
             return self._judging.flags[name]
         return self.tmux("display-message", "-p", "#{%s}" % name).strip()
 
     def running(self):
         """Whether the program has not ended yet."""
         if self._judging is not None:
+            self._judged_reads += 1
             return self._judging.running
         return self._program_running()
 
@@ -600,14 +606,16 @@ class TmuxPane:
         as it stood before any of them."""
         kept, self._kept = self._kept, []
         for sent, screen in kept:
-            self._judging = screen
+            self._judging, self._judged_reads = screen, 0
             try:
                 held = predicate()
             except (IndexError, ValueError):
                 held = False
             finally:
                 self._judging = None
-            if held:
+            # A condition that read nothing of the pane (a file's state) can
+            # be tried only as things are now, which says nothing of before.
+            if held and self._judged_reads:
                 raise WaitRefused(
                     "refused to wait for %s: the screen before `%s` shows it already, so the "
                     "wait could end before the program has taken the key; wait for what the key "

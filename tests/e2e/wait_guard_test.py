@@ -13,6 +13,7 @@ import pty
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import tty
 import unittest
@@ -143,6 +144,14 @@ class Guard(unittest.TestCase):
         pane.send("a")
         with self.assertRaises(vt.WaitRefused):
             pane.wait_card(vt.PHANTOM, timeout=1)
+
+    def test_a_condition_on_files_alone_is_not_tried(self):
+        # The file is there when the wait starts: as fast a program would
+        # have written it; the guard cannot tell, so it does not refuse.
+        pane = FakePane(MENU, {"x": PAGE_1})
+        pane.send("x")
+        with tempfile.NamedTemporaryFile() as written:
+            pane.wait_for("a file the key writes", lambda: os.path.exists(written.name), 1)
 
     def test_a_condition_must_read_the_pane_through_its_methods(self):
         pane = FakePane(MENU, {"x": PAGE_1})
