@@ -18,6 +18,10 @@ struct TerminalCaps {
   std::string ich1, ich;                  // insert one / n blanks at the cursor
   std::string dch1, dch;                  // delete one / n characters at the cursor
   std::string cuf;                        // cursor right n columns (parameterised)
+  std::string cub, cuu, cud;              // cursor left, up, down n (parameterised)
+  std::string cub1, cuf1, cuu1, cud1, cr;  // one column left, right, one row up, down; column 0
+  std::string hpa, vpa;                   // cursor to a column, to a row (parameterised)
+  std::string attributes_request;         // asks for the terminal's attributes (ESC [ c)
   std::string smacs, rmacs, enacs, acsc;  // the alternate character set
   int colours = 0;                        // 0: no colours
   bool direct = false;                    // colour numbers are 0xRRGGBB
