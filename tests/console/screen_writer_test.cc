@@ -4,6 +4,8 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/fake_terminal.h"
@@ -134,12 +136,143 @@ TEST_P(ScreenWriterSizes, BandsMovedSidewaysInFewBytes) {
   }
 }
 
+// Frames that a slow line could not carry are never sent: the next one
+// finds the bands moved several columns, and moves each row by as many with
+// one insert or delete, sending only the characters that entered.
+TEST_P(ScreenWriterSizes, BandsMovedSeveralColumnsInFewBytes) {
+  const auto [lines, cols] = GetParam();
+  std::mt19937 rng(5);
+  // ▀ and ─ in no regular pattern, so that only the true move matches.
+  auto stroke = [&rng] { return rng() % 3 == 0 ? uint8_t{0xDF} : uint8_t{0xC4}; };
+  for (int columns : {2, 5, 13}) {
+    ScreenWriter writer = Writer(lines, cols);
+    FakeTerminal term(lines, cols);
+    CellBuffer cells;
+    const CursorState hidden{24, 1, false};
+    for (int step = 0; step < kCols; ++step) {
+      MoveBand(&cells, 1, true, stroke());
+      MoveBand(&cells, 9, false, stroke());
+    }
+    term.Feed(writer.Frame(cells, hidden, 2));
+    for (int k = 0; k < columns; ++k) {
+      MoveBand(&cells, 1, true, stroke());
+      MoveBand(&cells, 9, false, stroke());
+    }
+    const std::string frame = writer.Frame(cells, hidden, 2);
+    term.Feed(frame);
+    ExpectShows(term, writer, cells, 2, lines, cols);
+    const std::string n = std::to_string(columns);
+    EXPECT_EQ(Count(frame, "\x1b[" + n + "@"), 8u) << columns;
+    EXPECT_EQ(Count(frame, "\x1b[" + n + "P"), 8u) << columns;
+    // Per row a move, the insert or delete and the entering glyphs, three
+    // bytes each; a border beyond the picture mended as many cells.
+    const size_t per_row = 16 + 3 * static_cast<size_t>(columns) * (cols > kCols ? 3 : 1);
+    EXPECT_LE(frame.size(), 16 * per_row + 40) << columns;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenWriterSizes,
                          ::testing::Values(Size{25, 80}, Size{30, 100}, Size{26, 81}),
                          [](const auto& param_info) {
                            return std::to_string(param_info.param.cols) + "x" +
                                   std::to_string(param_info.param.lines);
                          });
+
+// What a small change sends, the synchronised-output marks aside: only the
+// cells that differ, the cursor taken the shortest way (a cell between two
+// changes sent again rather than skipped, a row address and a backspace
+// down a column), colours set once a style and blanks erased in one go.
+struct SmallChange {
+  const char* name;
+  std::vector<std::pair<std::pair<int, int>, Cell>> before, after;  // cells set
+  CursorState cursor;  // where the cursor is wanted after `after`
+  std::string body;
+};
+
+class ScreenWriterSmallChanges : public ::testing::TestWithParam<SmallChange> {};
+
+TEST_P(ScreenWriterSmallChanges, SendsTheShortestBytes) {
+  const SmallChange& c = GetParam();
+  ScreenWriter writer = Writer(25, 80);
+  FakeTerminal term(25, 80);
+  CellBuffer cells;
+  cells.Fill(Cell{' ', 0x07});
+  for (const auto& [at, cell] : c.before) cells.at(at.first, at.second) = cell;
+  const CursorState start{0, 0, false};
+  term.Feed(writer.Frame(cells, start, 0));
+  term.Feed(writer.Frame(cells, start, 0));
+  for (const auto& [at, cell] : c.after) cells.at(at.first, at.second) = cell;
+  const std::string frame = writer.Frame(cells, c.cursor, 0);
+  term.Feed(frame);
+  ExpectShows(term, writer, cells, 0, 25, 80);
+  ASSERT_GE(frame.size(), 2 * kSyncBegin.size());
+  EXPECT_EQ(frame.substr(kSyncBegin.size(), frame.size() - 2 * kSyncBegin.size()), c.body);
+}
+
+const Cell kGrey(uint8_t ch) { return Cell{ch, 0x07}; }
+const Cell kWhite(uint8_t ch) { return Cell{ch, 0x0F}; }
+
+const SmallChange kSmallChanges[] = {
+    {"CellBetweenTwoChangesSentAgain",
+     {},
+     {{{0, 5}, kGrey('a')}, {{0, 7}, kGrey('c')}},
+     {0, 8, false},
+     "\x1b[6Ga c"},
+    {"DownAColumnByRowAddressAndBackspace",
+     {},
+     {{{3, 10}, kGrey('x')}, {{4, 10}, kGrey('y')}},
+     {4, 11, false},
+     "\x1b[4;11Hx\x1b[5d\by"},
+    {"ColoursSetOnceAStyle",
+     {},
+     {{{0, 0}, kWhite('a')}, {{0, 1}, kGrey('b')}, {{0, 2}, kWhite('c')}, {{0, 3}, kGrey('d')}},
+     {0, 3, false},
+     " b d\r\x1b[38;5;231ma\x1b[Cc"},
+    {"BlankRunErasedInOneGo",
+     {{{2, 0}, kGrey('x')}, {{2, 1}, kGrey('x')},  {{2, 2}, kGrey('x')},
+      {{2, 3}, kGrey('x')}, {{2, 4}, kGrey('x')},  {{2, 5}, kGrey('x')},
+      {{2, 6}, kGrey('x')}, {{2, 7}, kGrey('x')},  {{2, 8}, kGrey('x')},
+      {{2, 9}, kGrey('x')}, {{2, 10}, kGrey('x')}, {{2, 11}, kGrey('x')}},
+     {{{2, 0}, kGrey(' ')}, {{2, 1}, kGrey(' ')},  {{2, 2}, kGrey(' ')},
+      {{2, 3}, kGrey(' ')}, {{2, 4}, kGrey(' ')},  {{2, 5}, kGrey(' ')},
+      {{2, 6}, kGrey(' ')}, {{2, 7}, kGrey(' ')},  {{2, 8}, kGrey(' ')},
+      {{2, 9}, kGrey(' ')}, {{2, 10}, kGrey(' ')}, {{2, 11}, kGrey(' ')}},
+     {2, 0, false},
+     "\x1b[3d\x1b[12X"},
+    {"RunOfOneCharacterRepeated",
+     {},
+     {{{5, 0}, kGrey(0xC4)}, {{5, 1}, kGrey(0xC4)}, {{5, 2}, kGrey(0xC4)}, {{5, 3}, kGrey(0xC4)},
+      {{5, 4}, kGrey(0xC4)}},
+     {5, 5, false},
+     "\x1b[6d\xe2\x94\x80\x1b[4b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, ScreenWriterSmallChanges, ::testing::ValuesIn(kSmallChanges),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// In direct colour every colour goes as red, green and blue, black too: a
+// palette number would take the terminal theme's colour instead.
+TEST(ScreenWriter, DirectColourSendsEveryColourAsRgb) {
+  ScreenWriter writer(XtermLikeCaps(), GlyphSet::Utf8(), DisplayKind::kDirect);
+  writer.Resize(25, 80);
+  CellBuffer cells;
+  cells.Fill(Cell{' ', 0x07});
+  cells.at(0, 0) = Cell{'A', 0x70};  // black on grey
+  cells.at(0, 1) = Cell{'B', 0x0F};  // bright white on black
+  const std::string frame = writer.Frame(cells, {}, 0);
+  EXPECT_NE(frame.find("38;2;0;0;0"), std::string::npos);
+  EXPECT_NE(frame.find("48;2;0;0;0"), std::string::npos);
+  for (const char* palette : {"\x1b[30m", "\x1b[40m", ";30m", ";40m", "38;5;", "48;5;"}) {
+    EXPECT_EQ(frame.find(palette), std::string::npos) << palette;
+  }
+  FakeTerminal term(25, 80);
+  term.Feed(frame);
+  EXPECT_EQ(term.at(0, 0).fg, 0x000000);
+  EXPECT_EQ(term.at(0, 0).bg, 0xAAAAAA);
+  EXPECT_EQ(term.at(0, 1).fg, 0xFFFFFF);
+  EXPECT_EQ(term.at(0, 1).bg, 0x000000);
+  EXPECT_EQ(term.at(5, 5).bg, 0x000000);
+}
 
 TEST(ScreenWriter, NothingChangedSendsNothing) {
   ScreenWriter writer = Writer(25, 80);
@@ -183,6 +316,7 @@ TEST(ScreenWriter, ClearedScreenErasedInItsOwnColours) {
   for (bool bce : {true, false}) {
     TerminalCaps caps = XtermLikeCaps();
     caps.bce = bce;
+    caps.rep.clear();  // each blank sent on its own
     ScreenWriter writer(caps, GlyphSet::Utf8(), k256);
     writer.Resize(25, 80);
     CellBuffer cells;
