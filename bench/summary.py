@@ -55,15 +55,26 @@ def main():
     for variant in ("0/0", "65536/0", "0/1", "65536/1"):
         ratio("BM_Seek", "BM_SqliteSeek/" + variant, 1 / 4)
     ratio("BM_Seek", "BM_SeekPreadFloor")
-    # The title on a slow link: the whole title at 115,200 baud within 10 %
-    # of its time unthrottled, and at most 450 bytes a step (median).
-    ratio("BM_TitleRun/115200", "BM_TitleRun/0", 1.10)
+    # The title on a slow link keeps its pace: at 115,200 baud within 10 %
+    # of its time unthrottled, at 9,600 baud within 15 %, on a terminal
+    # without insert and delete character (vt100) at 115,200 baud within
+    # 25 %; and at most 450 bytes a step (median).
+    ratio("BM_TitleRun/xterm/115200", "BM_TitleRun/xterm/0", 1.10)
+    ratio("BM_TitleRun/xterm/9600", "BM_TitleRun/xterm/0", 1.15)
+    ratio("BM_TitleRun/vt100/115200", "BM_TitleRun/vt100/0", 1.25)
     for term in ("tmux", "xterm"):
         run = runs.get("BM_TitleBytes/" + term)
         if run and "median_bytes_per_step" in run:
             median = run["median_bytes_per_step"]
             print(f"  title on {term}: median {median:.0f} bytes a step "
                   f"(goal <= 450: {'met' if median <= 450 else 'missed'})")
+    # One "Adelantar": at most 150 bytes (median).
+    for table in ("generated", "shipped"):
+        run = runs.get("BM_MainKeyBytes/" + table)
+        if run and "median_bytes_per_key" in run:
+            median = run["median_bytes_per_key"]
+            print(f"  one Adelantar, {table} terms: median {median:.0f} bytes "
+                  f"(goal <= 150: {'met' if median <= 150 else 'missed'})")
 
 
 if __name__ == "__main__":

@@ -123,11 +123,25 @@ VOCA_TITLE_RUN(vt100/115200, "vt100", 115200);
 #undef VOCA_TITLE_RUN
 
 // Manual time: the mean time from taking an "Adelantar" key to waiting for
-// the next, the new card sent.
-void BM_MainKeyBytes(benchmark::State& state) {
-  RunPtyBenchmark(state, "main-key", {TableName(), IndexName()});
+// the next, the new card sent; on the generated million terms (every
+// definition filled to its width with random words: the worst case) and on
+// the shipped dictionary.
+void BM_MainKeyBytes(benchmark::State& state, bool shipped) {
+  const std::string dir = VOCA_SHIPPED_DATA;
+  if (shipped) {
+    RunPtyBenchmark(state, "main-key", {dir + "/VOCA", dir + "/XAN_TER"});
+  } else {
+    RunPtyBenchmark(state, "main-key", {TableName(), IndexName()});
+  }
 }
-BENCHMARK(BM_MainKeyBytes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_MainKeyBytes, generated, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_MainKeyBytes, shipped, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1);
 
 std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 
