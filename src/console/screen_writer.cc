@@ -355,8 +355,7 @@ bool ScreenWriter::Erasable(const Shadow& cell) const {
 }
 
 // The cells `cols` (ascending) of `row` put as `want` has them; a run of
-// blanks in one style goes as one erase of characters, and a run of one
-// character in one style as the character and a repeat, where shorter.
+// blanks in one style goes as one erase of characters where that is shorter.
 void ScreenWriter::PutCells(int row, const std::vector<int>& cols, const std::vector<Shadow>& want,
                             std::string* out) {
   for (size_t i = 0; i < cols.size();) {
@@ -382,24 +381,6 @@ void ScreenWriter::PutCells(int row, const std::vector<int>& cols, const std::ve
       end = i + 1;
     }
     Put(row, c, want[c], out);
-    // The same cell again: the terminal repeats the character, where it can.
-    size_t same = i + 1;
-    while (same < cols.size() && cols[same] == c + static_cast<int>(same - i) &&
-           want[cols[same]] == want[c]) {
-      ++same;
-    }
-    const int again = static_cast<int>(same - i) - 1;
-    if (row_ >= 0 && again > 0 && !caps_.rep.empty()) {
-      const std::string repeat = "\x1b[" + std::to_string(again) + "b";
-      if (repeat.size() < GlyphFor(want[c]).bytes.size() * static_cast<size_t>(again)) {
-        *out += repeat;
-        for (int k = 1; k <= again; ++k) At(row, c + k) = want[c];
-        col_ += again;
-        if (col_ >= cols_) row_ = col_ = -1;
-        i = same;
-        continue;
-      }
-    }
     i = end;
   }
 }

@@ -71,11 +71,6 @@ TerminalCaps LoadTerminalCaps() {
   caps.hpa = Str("hpa");
   caps.vpa = Str("vpa");
   caps.ech = Str("ech");
-  // The repeat is sent as ESC [ n b after the character, whatever its bytes
-  // (the description's own form takes one byte); a description with another
-  // form of it does not get it.
-  caps.rep = Str("rep");
-  if (caps.rep.find("\x1b[") == std::string::npos || !caps.rep.ends_with('b')) caps.rep.clear();
   // By convention the ninth user string asks for the device attributes; the
   // ANSI form serves every terminal that has none.
   caps.attributes_request = Str("u9");

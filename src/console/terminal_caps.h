@@ -22,7 +22,6 @@ struct TerminalCaps {
   std::string cub1, cuf1, cuu1, cud1, cr;  // one column left, right, one row up, down; column 0
   std::string hpa, vpa;                   // cursor to a column, to a row (parameterised)
   std::string ech;                        // erase n characters from the cursor (parameterised)
-  std::string rep;  // repeat the last character, in its ECMA-48 form only (ESC [ n b)
   std::string attributes_request;         // asks for the terminal's attributes (ESC [ c)
   std::string smacs, rmacs, enacs, acsc;  // the alternate character set
   int colours = 0;                        // 0: no colours

@@ -51,7 +51,6 @@ class FakeTerminal {
   bool sync_open_ = false;
   std::vector<std::string> unknown_;
   std::string pending_;  // an unfinished sequence or character
-  char32_t last_printed_ = ' ';
 };
 
 // Capabilities as xterm-256color has them, in the forms FakeTerminal reads.
@@ -144,7 +143,6 @@ inline TerminalCaps XtermLikeCaps() {
   caps.hpa = "\x1b[%i%p1%dG";
   caps.vpa = "\x1b[%i%p1%dd";
   caps.ech = "\x1b[%p1%dX";
-  caps.rep = "%p1%c\x1b[%p2%{1}%-%db";
   caps.attributes_request = "\x1b[c";
   caps.smacs = "\x1b(0";
   caps.rmacs = "\x1b(B";
@@ -163,7 +161,6 @@ inline void FakeTerminal::Print(char32_t cp) {
     row_ = std::min(row_ + 1, lines_ - 1);
     wrap_pending_ = false;
   }
-  last_printed_ = cp;
   FakeCell cell = pen_;
   cell.ch = graphics_ && cp < 0x80 ? fake_detail::Graphic(static_cast<char>(cp)) : cp;
   at(row_, col_) = cell;
@@ -210,9 +207,6 @@ inline void FakeTerminal::Csi(std::string_view params, char final) {
       return;
     case 'X':
       std::fill(row + col_, row + std::min(cols_, col_ + std::max(first, 1)), blank);
-      return;
-    case 'b':
-      for (int k = 0; k < std::max(first, 1); ++k) Print(last_printed_);
       return;
     case '@':
       for (int k = 0; k < std::max(first, 1); ++k) {

@@ -239,12 +239,6 @@ const SmallChange kSmallChanges[] = {
       {{2, 9}, kGrey(' ')}, {{2, 10}, kGrey(' ')}, {{2, 11}, kGrey(' ')}},
      {2, 0, false},
      "\x1b[3d\x1b[12X"},
-    {"RunOfOneCharacterRepeated",
-     {},
-     {{{5, 0}, kGrey(0xC4)}, {{5, 1}, kGrey(0xC4)}, {{5, 2}, kGrey(0xC4)}, {{5, 3}, kGrey(0xC4)},
-      {{5, 4}, kGrey(0xC4)}},
-     {5, 5, false},
-     "\x1b[6d\xe2\x94\x80\x1b[4b"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenWriterSmallChanges, ::testing::ValuesIn(kSmallChanges),
@@ -316,7 +310,6 @@ TEST(ScreenWriter, ClearedScreenErasedInItsOwnColours) {
   for (bool bce : {true, false}) {
     TerminalCaps caps = XtermLikeCaps();
     caps.bce = bce;
-    caps.rep.clear();  // each blank sent on its own
     ScreenWriter writer(caps, GlyphSet::Utf8(), k256);
     writer.Resize(25, 80);
     CellBuffer cells;
