@@ -1,5 +1,8 @@
 #include "console/output_pace.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace voca {
 
 bool OutputPace::MayWrite(PaceTime now) {
@@ -23,10 +26,29 @@ void OutputPace::Wrote(size_t bytes, bool asked, PaceTime now) {
   unasked_bytes_ = 0;
 }
 
-void OutputPace::Answered(int count) {
+void OutputPace::Answered(int count, PaceTime now) {
   if (count <= 0) return;
   answering_ = Answering::kYes;
-  for (int i = 0; i < count && !requests_.empty(); ++i) requests_.pop_front();
+  for (int i = 0; i < count && !requests_.empty(); ++i) {
+    const Request request = requests_.front();
+    requests_.pop_front();
+    const PaceTime::duration waited = now - request.at;
+    if (!quickest_ || waited < *quickest_) quickest_ = waited;
+    // Small frames tell the link's delay, not its rate.
+    if (request.bytes < kRateSampleBytes) continue;
+    const double beyond = std::chrono::duration<double>(waited - *quickest_).count();
+    if (beyond < std::chrono::duration<double>(kNoticeableWait).count()) {
+      bytes_per_second_.reset();
+    } else {
+      bytes_per_second_ = static_cast<double>(request.bytes) / beyond;
+    }
+  }
+}
+
+size_t OutputPace::Budget() const {
+  if (!bytes_per_second_) return std::numeric_limits<size_t>::max();
+  const double budget = *bytes_per_second_ * std::chrono::duration<double>(kFrameSpan).count();
+  return std::max(kMinFrameBudget, static_cast<size_t>(budget));
 }
 
 // The newest request's time, plus the patience for all the bytes that went

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 namespace voca {
 
@@ -21,6 +22,11 @@ using PaceTime = std::chrono::steady_clock::time_point;
 // it take on the slowest line waited for (9,600 baud and a little slower).
 inline constexpr std::chrono::milliseconds kAnswerPatience{500};
 inline constexpr std::chrono::microseconds kAnswerPerByte{1250};
+
+// A frame on a slow line carries about this much of the line's time, and
+// never less than kMinFrameBudget bytes.
+inline constexpr std::chrono::milliseconds kFrameSpan{250};
+inline constexpr size_t kMinFrameBudget = 256;
 
 class OutputPace {
  public:
@@ -35,8 +41,14 @@ class OutputPace {
   // A frame of `bytes` went at `now`, carrying a request when `asked`.
   void Wrote(size_t bytes, bool asked, PaceTime now);
 
-  // `count` answers came.
-  void Answered(int count);
+  // `count` answers came at `now`.
+  void Answered(int count, PaceTime now);
+
+  // How many bytes a frame should hold at most, so that the line carries it
+  // in about a quarter of a second: no limit until the answers show a line
+  // that slow.  Its rate is what the answers took beyond the quickest one
+  // seen, which is the link's own delay.
+  size_t Budget() const;
 
   // When a frame held back may go without an answer; PaceTime::max() when no
   // answer is awaited.
@@ -53,8 +65,14 @@ class OutputPace {
   };
   // More than this many unanswered requests are not sent.
   static constexpr size_t kMaxRequests = 8;
+  // A frame this large tells the line's rate; an answer later than the
+  // quickest by less than the noticeable wait says the line is fast.
+  static constexpr size_t kRateSampleBytes = 128;
+  static constexpr std::chrono::milliseconds kNoticeableWait{5};
 
   Answering answering_ = Answering::kUnknown;
+  std::optional<PaceTime::duration> quickest_;  // the shortest wait for an answer
+  std::optional<double> bytes_per_second_;      // the line's, once seen to be slow
   std::deque<Request> requests_;
   size_t unasked_bytes_ = 0;  // sent after the last request
 };

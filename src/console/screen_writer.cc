@@ -385,51 +385,71 @@ void ScreenWriter::PutCells(int row, const std::vector<int>& cols, const std::ve
   }
 }
 
-// The changed cells of the picture, then those of the border.  Row by row,
-// each row moved sideways first where that pays; or, `by_colour`, every
-// row moved first and then the cells of one style after another (the
+// The rows of the picture that this frame draws, round the picture from
+// where the last frame cut short stopped: every row that differs, or as many
+// as `budget` bytes allow once the first is drawn (by the estimate of
+// drawing them row by row, which is drawn into `by_rows`).  Leaves the
+// writer as drawing them row by row leaves it.
+std::vector<int> ScreenWriter::RowsToDraw(const std::vector<std::vector<Shadow>>& want,
+                                          size_t budget, std::string* by_rows) {
+  std::vector<int> rows;
+  const int first = top_, last = std::min(top_ + kRows, lines_);
+  const int count = last - first;
+  const int start = std::clamp(resume_row_, first, last - 1);
+  complete_ = true;
+  for (int i = 0; i < count; ++i) {
+    const int row = first + (start - first + i) % count;
+    if (std::equal(want[row].begin(), want[row].end(), &At(row, 0))) continue;
+    if (by_rows->size() >= budget) {
+      complete_ = false;
+      resume_row_ = row;
+      break;
+    }
+    DrawRows(want, {row}, false, by_rows);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The changed picture cells of `rows` (in that order), each row moved
+// sideways first where that pays; row by row, or, `by_colour`, every row
+// moved first and then the cells of one style after another (the
 // terminal's colour now first), so that the colours change once a style
 // rather than once a cell.
-void ScreenWriter::DrawChanges(const std::vector<std::vector<Shadow>>& want, bool by_colour,
-                               std::string* out) {
-  auto changed = [&](int row, auto&& wanted) {
+void ScreenWriter::DrawRows(const std::vector<std::vector<Shadow>>& want,
+                            const std::vector<int>& rows, bool by_colour, std::string* out) {
+  auto changed = [&](int row, const TextStyle* style) {
     std::vector<int> cols;
     for (int c = 0; c < cols_; ++c) {
-      if (want[row][c].key < kBorder && !(At(row, c) == want[row][c]) && wanted(want[row][c]))
+      const Shadow& cell = want[row][c];
+      if (cell.key < kBorder && !(At(row, c) == cell) && (!style || StyleFor(cell) == *style))
         cols.push_back(c);
     }
     return cols;
   };
-  auto any = [](const Shadow&) { return true; };
-  auto differs = [&](int row) {
-    return !std::equal(want[row].begin(), want[row].end(), &At(row, 0));
-  };
-  const int first = top_, last = std::min(top_ + kRows, lines_);
   if (!by_colour) {
-    for (int row = first; row < last; ++row) {
-      if (!differs(row)) continue;
+    for (int row : rows) {
       ShiftRow(row, want[row], out);
-      PutCells(row, changed(row, any), want[row], out);
+      PutCells(row, changed(row, nullptr), want[row], out);
     }
-  } else {
-    for (int row = first; row < last; ++row) {
-      if (differs(row)) ShiftRow(row, want[row], out);
-    }
-    std::vector<TextStyle> styles;
-    if (style_known_) styles.push_back(style_);
-    for (int row = first; row < last; ++row) {
-      for (int c : changed(row, any)) {
-        const TextStyle style = StyleFor(want[row][c]);
-        if (std::find(styles.begin(), styles.end(), style) == styles.end()) styles.push_back(style);
-      }
-    }
-    for (const TextStyle& style : styles) {
-      for (int row = first; row < last; ++row) {
-        PutCells(row, changed(row, [&](const Shadow& cell) { return StyleFor(cell) == style; }),
-                 want[row], out);
-      }
+    return;
+  }
+  for (int row : rows) ShiftRow(row, want[row], out);
+  std::vector<TextStyle> styles;
+  if (style_known_) styles.push_back(style_);
+  for (int row : rows) {
+    for (int c : changed(row, nullptr)) {
+      const TextStyle& style = StyleFor(want[row][c]);
+      if (std::find(styles.begin(), styles.end(), style) == styles.end()) styles.push_back(style);
     }
   }
+  for (const TextStyle& style : styles) {
+    for (int row : rows) PutCells(row, changed(row, &style), want[row], out);
+  }
+}
+
+// The cells of the border that differ, row by row.
+void ScreenWriter::DrawBorder(const std::vector<std::vector<Shadow>>& want, std::string* out) {
   for (int row = 0; row < lines_; ++row) {
     for (int c = 0; c < cols_; ++c) {
       if (!(At(row, c) == want[row][c])) Put(row, c, want[row][c], out);
@@ -451,7 +471,7 @@ void ScreenWriter::Load(Drawn drawn) {
 }
 
 std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& cursor,
-                                uint8_t border) {
+                                uint8_t border, size_t budget) {
   std::string out;
   if (TooSmall()) return out;
   if (erase_pending_) {
@@ -463,26 +483,37 @@ std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& curs
   if (!cursor.visible) SetCursorVisible(false, &out);
   std::vector<std::vector<Shadow>> want(lines_);
   for (int row = 0; row < lines_; ++row) WantedRow(cells, border, row, &want[row]);
-  // Both orders are drawn; the shorter is sent.
-  Drawn before = Save();
+  // The picture's cells first, then the border's (only in a frame that
+  // draws every row), so that the colours change between the two once
+  // rather than on every row.  The rows are drawn in both orders; the
+  // shorter is sent.
+  const Drawn before = Save();
   std::string by_rows;
-  DrawChanges(want, false, &by_rows);
+  const std::vector<int> rows = RowsToDraw(want, budget, &by_rows);
   Drawn after_rows = Save();
-  Load(std::move(before));
+  Load(before);
   std::string by_colour;
-  DrawChanges(want, true, &by_colour);
+  DrawRows(want, rows, true, &by_colour);
   if (by_rows.size() <= by_colour.size()) {
     Load(std::move(after_rows));
     out += by_rows;
   } else {
     out += by_colour;
   }
+  if (complete_) {
+    resume_row_ = 0;
+    DrawBorder(want, &out);
+  }
   // The cursor goes to its place even while hidden: what is typed at a
-  // prompt shows there, and the terminal's own cursor report tells it.
-  MoveTo(top_ + cursor.row, left_ + cursor.col, &out);
+  // prompt shows there, and the terminal's own cursor report tells it.  A
+  // frame cut short leaves it, to save the line the move.
+  if (complete_ || cursor.visible) MoveTo(top_ + cursor.row, left_ + cursor.col, &out);
   if (cursor.visible) SetCursorVisible(true, &out);
   if (out.empty()) return out;
   if (!glyphs_.utf8()) SetAlternate(false, &out);
+  // A frame cut short is no whole picture to show at once: it saves the
+  // line the marks.
+  if (!complete_) return out;
   return std::string(kSyncBegin) + out + std::string(kSyncEnd);
 }
 

@@ -6,7 +6,7 @@
 //
 // Each frame is one string, wrapped in synchronised output (DEC private mode
 // 2026: the terminal shows the frame whole; terminals without it ignore the
-// mode).  The picture stands centred in a larger window, the border colour on
+// mode), all but one cut short for a slow line.  The picture stands centred in a larger window, the border colour on
 // every side.  Only the cells that differ are sent, the cursor taken to each
 // the shortest way (a relative move, a column or row address, or the few
 // cells between sent again) and the colours changed only where they change,
@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,12 @@ class ScreenWriter {
 
   // The bytes that bring the terminal from what it shows to `cells` with the
   // cursor and the border colour given; empty when it shows them already.
-  std::string Frame(const CellBuffer& cells, const CursorState& cursor, uint8_t border);
+  // Past `budget` bytes the frame may end early, row by row, the rows left
+  // for the next frame (which begins with them); Complete() tells.
+  std::string Frame(const CellBuffer& cells, const CursorState& cursor, uint8_t border,
+                    size_t budget = std::numeric_limits<size_t>::max());
+  // Whether the last frame brought the terminal all the way.
+  bool Complete() const { return complete_; }
 
   // The bytes of a screen that shows only `message` (code page 437), centred,
   // while the window is too small for the picture.
@@ -84,7 +90,11 @@ class ScreenWriter {
   };
   Drawn Save() const;
   void Load(Drawn drawn);
-  void DrawChanges(const std::vector<std::vector<Shadow>>& want, bool by_colour, std::string* out);
+  std::vector<int> RowsToDraw(const std::vector<std::vector<Shadow>>& want, size_t budget,
+                              std::string* by_rows);
+  void DrawRows(const std::vector<std::vector<Shadow>>& want, const std::vector<int>& rows,
+                bool by_colour, std::string* out);
+  void DrawBorder(const std::vector<std::vector<Shadow>>& want, std::string* out);
   void PutCells(int row, const std::vector<int>& cols, const std::vector<Shadow>& want,
                 std::string* out);
   bool Erasable(const Shadow& cell) const;
@@ -111,6 +121,8 @@ class ScreenWriter {
   int lines_ = 0, cols_ = 0, top_ = 0, left_ = 0;
   std::vector<Shadow> shadow_;
   bool erase_pending_ = true;
+  bool complete_ = true;
+  int resume_row_ = 0;  // where a frame cut short goes on
   // The terminal's state as the bytes sent so far leave it; -1 / false: unknown.
   int row_ = -1, col_ = -1;
   TextStyle style_;

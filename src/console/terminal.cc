@@ -160,6 +160,8 @@ class Tty final : public TerminalBackend {
   void OnStop();
   void Show();
   int TakeKey();
+  bool AnswersIn() const;
+  void TakeAnswers();
 
   TerminalCaps caps_;
   termios saved_mode_;
@@ -245,8 +247,9 @@ void Tty::Show() {
     held_ = true;
     return;
   }
-  held_ = false;
-  std::string frame = writer_.Frame(wanted_, wanted_cursor_, wanted_border_);
+  std::string frame = writer_.Frame(wanted_, wanted_cursor_, wanted_border_, pace_.Budget());
+  // A frame cut short for a slow line goes on when the line has carried it.
+  held_ = !writer_.Complete();
   if (frame.empty()) return;
   const bool ask = pace_.Asks();
   if (ask) frame += caps_.attributes_request;
@@ -277,7 +280,7 @@ void Tty::OnResize() {
 // The terminal is given back before the program stops, and taken over again
 // when it continues (see OnSignals).
 void Tty::OnStop() {
-  Flush();
+  TakeAnswers();
   GiveBack();
   // Stop as the signal asks, by its default action: raised again and let
   // through for a moment.
@@ -357,7 +360,7 @@ void Tty::ReadInput() {
   for (ssize_t i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(buffer[i]), now, &decoded_);
   keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   decoded_.clear();
-  pace_.Answered(decoder_.TakeAnswers());
+  pace_.Answered(decoder_.TakeAnswers(), now);
 }
 
 // Reads what comes until `until`, or until `done` holds, settling the keys
@@ -435,16 +438,27 @@ void Tty::Tone(double hertz, double ticks) {
 
 void Tty::Flush() {
   if (restored_ || gone_) return;
-  Await(Clock::time_point::max(), [this] {
-    return !held_ && (pace_.Unanswered() == 0 || Clock::now() >= pace_.Deadline());
-  });
+  Await(Clock::time_point::max(), [this] { return !held_ && AnswersIn(); });
+}
+
+// Whether every answer due has come, or the patience with the terminal has
+// run out.
+bool Tty::AnswersIn() const {
+  return pace_.Unanswered() == 0 || Clock::now() >= pace_.Deadline();
+}
+
+// The answers still due are taken before the terminal goes to another
+// program, so that none reaches it as typing; what waits to be drawn does not.
+void Tty::TakeAnswers() {
+  held_ = false;
+  if (gone_) return;
+  Await(Clock::time_point::max(), [this] { return AnswersIn(); });
 }
 
 void Tty::Restore(const std::vector<std::string>& closing_text, bool clear_screen) {
   if (!restored_) {
-    // The answers still due are taken here, so that none reaches the shell.
     try {
-      Flush();
+      TakeAnswers();
     } catch (const ProgramEnd&) {
     }
     restored_ = true;

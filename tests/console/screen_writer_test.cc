@@ -268,6 +268,46 @@ TEST(ScreenWriter, DirectColourSendsEveryColourAsRgb) {
   EXPECT_EQ(term.at(5, 5).bg, 0x000000);
 }
 
+// On a slow line a frame holds about its budget: it is cut short row by row
+// (without the marks of synchronised output, which are for whole
+// pictures), the next frame goes on from where it
+// stopped, from the picture as it then stands, and the one that draws
+// everything leaves the terminal showing the picture exactly.
+TEST(ScreenWriter, FramesCutShortForASlowLineEndInTheWholePicture) {
+  constexpr size_t kBudget = 300;
+  for (Size size : {Size{25, 80}, Size{30, 100}}) {
+    ScreenWriter writer = Writer(size.lines, size.cols);
+    FakeTerminal term(size.lines, size.cols);
+    CellBuffer cells;
+    const CursorState hidden{24, 1, false};
+    term.Feed(writer.Frame(cells, hidden, 2));
+    std::mt19937 rng(3);
+    Scribble(&cells, &rng, 2000);
+    int frames = 0;
+    for (int step = 0;; ++step) {
+      if (step < 20) {  // the bands still move while the frames are cut short
+        MoveBand(&cells, 1, true, static_cast<uint8_t>('a' + step));
+        MoveBand(&cells, 9, false, static_cast<uint8_t>('A' + step));
+      }
+      const std::string frame = writer.Frame(cells, hidden, 2, kBudget);
+      term.Feed(frame);
+      ++frames;
+      ASSERT_LT(frames, 200);
+      if (writer.Complete()) {
+        EXPECT_EQ(frame.rfind(kSyncBegin, 0), 0u);
+        break;
+      }
+      EXPECT_EQ(frame.find(kSyncBegin), std::string::npos);
+      // A row past the budget at most: 80 cells and their colours.
+      EXPECT_LT(frame.size(), kBudget + 80 * 16) << "frame " << frames;
+    }
+    EXPECT_GT(frames, 5);
+    ExpectShows(term, writer, cells, 2, size.lines, size.cols);
+    EXPECT_EQ(term.row(), writer.top() + hidden.row);
+    EXPECT_EQ(term.col(), writer.left() + hidden.col);
+  }
+}
+
 TEST(ScreenWriter, NothingChangedSendsNothing) {
   ScreenWriter writer = Writer(25, 80);
   CellBuffer cells;
