@@ -109,17 +109,17 @@ void BM_TitleRun(benchmark::State& state, const char* term, long baud) {
     if (key != "seconds") state.counters[key] = value;
   }
 }
-#define VOCA_TITLE_RUN(name, term, baud) \
+#define VOCA_TITLE_RUN(name, term, baud)           \
   BENCHMARK_CAPTURE(BM_TitleRun, name, term, baud) \
-      ->UseManualTime()                              \
-      ->Unit(benchmark::kMillisecond)                \
-      ->Iterations(1)                                \
+      ->UseManualTime()                            \
+      ->Unit(benchmark::kMillisecond)              \
+      ->Iterations(1)                              \
       ->Repetitions(3)
-VOCA_TITLE_RUN(xterm/0, "xterm-256color", 0);
-VOCA_TITLE_RUN(xterm/115200, "xterm-256color", 115200);
-VOCA_TITLE_RUN(xterm/9600, "xterm-256color", 9600);
-VOCA_TITLE_RUN(vt100/0, "vt100", 0);
-VOCA_TITLE_RUN(vt100/115200, "vt100", 115200);
+VOCA_TITLE_RUN(xterm / 0, "xterm-256color", 0);
+VOCA_TITLE_RUN(xterm / 115200, "xterm-256color", 115200);
+VOCA_TITLE_RUN(xterm / 9600, "xterm-256color", 9600);
+VOCA_TITLE_RUN(vt100 / 0, "vt100", 0);
+VOCA_TITLE_RUN(vt100 / 115200, "vt100", 115200);
 #undef VOCA_TITLE_RUN
 
 // Manual time: the mean time from taking an "Adelantar" key to waiting for

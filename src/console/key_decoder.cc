@@ -77,9 +77,9 @@ constexpr struct {
   char final;
   char typed;
 } kKeypadKeys[] = {
-    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
-    {'w', '7'}, {'x', '8'}, {'y', '9'}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'},
-    {'n', '.'}, {'o', '/'}, {'X', '='},
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'j', '*'}, {'k', '+'},
+    {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
 };
 
 constexpr uint8_t kEscByte = 0x1B;
@@ -476,8 +476,7 @@ void KeyDecoder::FeedPasteEscape(uint8_t byte, std::vector<int>* keys) {
 void KeyDecoder::Feed(uint8_t byte, KeyTime arrival, std::vector<int>* keys) {
   Expire(arrival, keys);
   // After an ESC only "[" and "O" are awaited the whole escape delay.
-  if (state_ == State::kEscape && byte != '[' && byte != 'O' &&
-      arrival - escape_at_ >= kAltDelay) {
+  if (state_ == State::kEscape && byte != '[' && byte != 'O' && arrival - escape_at_ >= kAltDelay) {
     Settle(keys);
   }
   last_at_ = arrival;

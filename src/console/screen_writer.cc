@@ -37,8 +37,8 @@ void KeepShorter(std::optional<std::string>* best, std::string candidate) {
 bool SgrAt(std::string_view bytes, size_t at, size_t* end) {
   if (bytes.substr(at, 2) != "\x1b[") return false;
   size_t i = at + 2;
-  while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';' ||
-                              bytes[i] == ':')) {
+  while (i < bytes.size() &&
+         ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';' || bytes[i] == ':')) {
     ++i;
   }
   if (i >= bytes.size() || bytes[i] != 'm') return false;
@@ -470,8 +470,8 @@ void ScreenWriter::Load(Drawn drawn) {
   alternate_ = drawn.alternate;
 }
 
-std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& cursor,
-                                uint8_t border, size_t budget) {
+std::string ScreenWriter::Frame(const CellBuffer& cells, const CursorState& cursor, uint8_t border,
+                                size_t budget) {
   std::string out;
   if (TooSmall()) return out;
   if (erase_pending_) {

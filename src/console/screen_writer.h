@@ -6,13 +6,12 @@
 //
 // Each frame is one string, wrapped in synchronised output (DEC private mode
 // 2026: the terminal shows the frame whole; terminals without it ignore the
-// mode), all but one cut short for a slow line.  The picture stands centred in a larger window, the border colour on
-// every side.  Only the cells that differ are sent, the cursor taken to each
-// the shortest way (a relative move, a column or row address, or the few
-// cells between sent again) and the colours changed only where they change,
-// in one sequence.  A row that is the terminal's row moved some columns
-// sideways (the title's bands, one step or several that a slow line could
-// not carry) is moved with the terminal's insert or delete character first.
+// mode), all but one cut short for a slow line.  The picture stands centred in a larger window, the
+// border colour on every side.  Only the cells that differ are sent, the cursor taken to each the
+// shortest way (a relative move, a column or row address, or the few cells between sent again) and
+// the colours changed only where they change, in one sequence.  A row that is the terminal's row
+// moved some columns sideways (the title's bands, one step or several that a slow line could not
+// carry) is moved with the terminal's insert or delete character first.
 #pragma once
 
 #include <array>

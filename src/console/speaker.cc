@@ -82,9 +82,9 @@ class SystemSpeaker : public Speaker {
     if (server_ == nullptr) return false;
     const std::vector<int16_t> samples = SquareWave(hertz, ticks, kSampleRate, kAmplitude);
     for (size_t at = 0; at < samples.size(); at += kPieceSamples) {
-      const auto sounds = start + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(static_cast<double>(at) /
-                                                                    kSampleRate));
+      const auto sounds =
+          start + std::chrono::duration_cast<Clock::duration>(
+                      std::chrono::duration<double>(static_cast<double>(at) / kSampleRate));
       wait_(sounds - kWriteAhead);
       const auto last = std::min(samples.size(), at + kPieceSamples);
       if (!server_->Write(std::vector<int16_t>(samples.begin() + static_cast<long>(at),

@@ -77,8 +77,8 @@ GlyphSet LocaleGlyphs(const TerminalCaps& caps) {
 // plain colours, the normal character set, the cursor shown at the bottom
 // left, the keypad and the normal screen as before.
 std::string ResetBytes(const TerminalCaps& caps, int lines) {
-  return std::string(kSyncEnd) + std::string(kPasteModeOff) + caps.sgr0 + caps.rmacs +
-         caps.cnorm + caps.rmkx + Param(caps.cup, lines - 1, 0) + caps.rmcup;
+  return std::string(kSyncEnd) + std::string(kPasteModeOff) + caps.sgr0 + caps.rmacs + caps.cnorm +
+         caps.rmkx + Param(caps.cup, lines - 1, 0) + caps.rmcup;
 }
 
 // What takes the terminal over: the alternate screen, the keypad's keys,
@@ -443,9 +443,7 @@ void Tty::Flush() {
 
 // Whether every answer due has come, or the patience with the terminal has
 // run out.
-bool Tty::AnswersIn() const {
-  return pace_.Unanswered() == 0 || Clock::now() >= pace_.Deadline();
-}
+bool Tty::AnswersIn() const { return pace_.Unanswered() == 0 || Clock::now() >= pace_.Deadline(); }
 
 // The answers still due are taken before the terminal goes to another
 // program, so that none reaches it as typing; what waits to be drawn does not.

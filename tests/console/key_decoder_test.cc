@@ -99,7 +99,10 @@ const DecodeCase kCases[] = {
       "A",
       "\x1bz"},
      {kAltA + ('s' - 'a'), kAltA, kAltZ}},
-    {"AltDigitAndPunctuationGiveNothing", {"\x1b" "1\x1b!\x1b "}, {}},
+    {"AltDigitAndPunctuationGiveNothing",
+     {"\x1b"
+      "1\x1b!\x1b "},
+     {}},
     {"AltEnyeGivesNothingWholly", {"\x1b\xc3\xb1x"}, {'x'}},
     {"AltEnterAndAltBackspaceGiveNothing", {"\x1b\r\x1b\x7f"}, {}},
     {"AltBracketThenPauseGivesNothing", {"\x1b[", "a"}, {'a'}},
@@ -188,14 +191,9 @@ const TimedCase kTimedCases[] = {
      {kUp}},
     {"CsiUpSplitHalfASecond", {{kAt0, "\x1b["}, {milliseconds(500), "A"}}, {kUp}},
     {"CsiPageDownSplitByteByByte",
-     {{kAt0, "\x1b"},
-      {milliseconds(90), "["},
-      {milliseconds(900), "6"},
-      {milliseconds(1800), "~"}},
+     {{kAt0, "\x1b"}, {milliseconds(90), "["}, {milliseconds(900), "6"}, {milliseconds(1800), "~"}},
      {kPgDn}},
-    {"SequenceStalledPastItsDelayGivesNothing",
-     {{kAt0, "\x1bO"}, {kSequenceDelay, "x"}},
-     {'x'}},
+    {"SequenceStalledPastItsDelayGivesNothing", {{kAt0, "\x1bO"}, {kSequenceDelay, "x"}}, {'x'}},
 
     // A paste read in pieces is one paste.
     {"PasteEndMarkSplitAcrossReads",
@@ -207,12 +205,8 @@ const TimedCase kTimedCases[] = {
     {"EscJustBeforeAPasteIsEsc",
      {{kAt0, "\x1b"}, {milliseconds(5), "\x1b[200~x\x1b[201~"}},
      {kEsc, kPasteBegin, 'x', kPasteEnd}},
-    {"EscJustBeforeAnAnswerIsEsc",
-     {{kAt0, "\x1b"}, {milliseconds(5), "\x1b[?1;2c"}},
-     {kEsc}},
-    {"CharacterCutByAPauseThenLetter",
-     {{kAt0, "\xc3"}, {kEscDelay, "\xb1S"}},
-     {'S'}},
+    {"EscJustBeforeAnAnswerIsEsc", {{kAt0, "\x1b"}, {milliseconds(5), "\x1b[?1;2c"}}, {kEsc}},
+    {"CharacterCutByAPauseThenLetter", {{kAt0, "\xc3"}, {kEscDelay, "\xb1S"}}, {'S'}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Times, KeyTimingTable, ::testing::ValuesIn(kTimedCases),
@@ -386,7 +380,7 @@ TEST(KeyDecoder, PendingOnlyInsideASequenceOrPaste) {
   const struct {
     std::string_view bytes;
     bool pending;
-  } steps[] = {{"a", false},     {"\x1b", true}, {"[", true},         {"A", false},
+  } steps[] = {{"a", false},        {"\x1b", true}, {"[", true},        {"A", false},
                {"\x1b[200~", true}, {"x", true},    {"\x1b[201", true}, {"~", false}};
   KeyDecoder decoder;
   std::vector<int> keys;

@@ -52,11 +52,11 @@ TEST_F(MenuTest, KeysChooseAndMove) {
       {{kEsc}, 2, true, 0},
       {{'r'}, 1, true, 2},  // a letter in either case, at once
       {{'R'}, 1, true, 2},
-      {{'B'}, 1, true, 3},                    // the first prompt beginning with it
-      {{'x', 'q', kF1, kEnter}, 2, true, 2},  // other keys do nothing
+      {{'B'}, 1, true, 3},                          // the first prompt beginning with it
+      {{'x', 'q', kF1, kEnter}, 2, true, 2},        // other keys do nothing
       {{kAltA + ('r' - 'a'), kEnter}, 1, true, 1},  // Alt with a letter is no letter
       {{kPasteBegin, 'r', 'B', kEnter, kPasteEnd, kEnter}, 1, true, 1},  // a paste is dropped
-      {{kPasteBegin, 'j', kPasteEnd, 'b'}, 1, true, 3},  // typed after it counts
+      {{kPasteBegin, 'j', kPasteEnd, 'b'}, 1, true, 3},                  // typed after it counts
   };
   for (const auto& c : cases) {
     con.SetWrap(c.wrap);

@@ -182,14 +182,29 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenWriterSizes,
 // cells that differ, the cursor taken the shortest way (a cell between two
 // changes sent again rather than skipped, a row address and a backspace
 // down a column), colours set once a style and blanks erased in one go.
+// Text written at (row, col) in one attribute.
+struct Write {
+  int row, col;
+  std::string_view text;  // code page 437
+  uint8_t attr = 0x07;
+};
+
 struct SmallChange {
   const char* name;
-  std::vector<std::pair<std::pair<int, int>, Cell>> before, after;  // cells set
+  std::vector<Write> before, after;
   CursorState cursor;  // where the cursor is wanted after `after`
   std::string body;
 };
 
 class ScreenWriterSmallChanges : public ::testing::TestWithParam<SmallChange> {};
+
+void Apply(const std::vector<Write>& writes, CellBuffer* cells) {
+  for (const Write& w : writes) {
+    for (size_t i = 0; i < w.text.size(); ++i) {
+      cells->at(w.row, w.col + static_cast<int>(i)) = Cell{static_cast<uint8_t>(w.text[i]), w.attr};
+    }
+  }
+}
 
 TEST_P(ScreenWriterSmallChanges, SendsTheShortestBytes) {
   const SmallChange& c = GetParam();
@@ -197,11 +212,11 @@ TEST_P(ScreenWriterSmallChanges, SendsTheShortestBytes) {
   FakeTerminal term(25, 80);
   CellBuffer cells;
   cells.Fill(Cell{' ', 0x07});
-  for (const auto& [at, cell] : c.before) cells.at(at.first, at.second) = cell;
+  Apply(c.before, &cells);
   const CursorState start{0, 0, false};
   term.Feed(writer.Frame(cells, start, 0));
   term.Feed(writer.Frame(cells, start, 0));
-  for (const auto& [at, cell] : c.after) cells.at(at.first, at.second) = cell;
+  Apply(c.after, &cells);
   const std::string frame = writer.Frame(cells, c.cursor, 0);
   term.Feed(frame);
   ExpectShows(term, writer, cells, 0, 25, 80);
@@ -209,34 +224,23 @@ TEST_P(ScreenWriterSmallChanges, SendsTheShortestBytes) {
   EXPECT_EQ(frame.substr(kSyncBegin.size(), frame.size() - 2 * kSyncBegin.size()), c.body);
 }
 
-const Cell kGrey(uint8_t ch) { return Cell{ch, 0x07}; }
-const Cell kWhite(uint8_t ch) { return Cell{ch, 0x0F}; }
+constexpr uint8_t kWhite = 0x0F;
 
 const SmallChange kSmallChanges[] = {
-    {"CellBetweenTwoChangesSentAgain",
-     {},
-     {{{0, 5}, kGrey('a')}, {{0, 7}, kGrey('c')}},
-     {0, 8, false},
-     "\x1b[6Ga c"},
+    {"CellBetweenTwoChangesSentAgain", {}, {{0, 5, "a"}, {0, 7, "c"}}, {0, 8, false}, "\x1b[6Ga c"},
     {"DownAColumnByRowAddressAndBackspace",
      {},
-     {{{3, 10}, kGrey('x')}, {{4, 10}, kGrey('y')}},
+     {{3, 10, "x"}, {4, 10, "y"}},
      {4, 11, false},
      "\x1b[4;11Hx\x1b[5d\by"},
     {"ColoursSetOnceAStyle",
      {},
-     {{{0, 0}, kWhite('a')}, {{0, 1}, kGrey('b')}, {{0, 2}, kWhite('c')}, {{0, 3}, kGrey('d')}},
+     {{0, 0, "a", kWhite}, {0, 1, "b"}, {0, 2, "c", kWhite}, {0, 3, "d"}},
      {0, 3, false},
      " b d\r\x1b[38;5;231ma\x1b[Cc"},
     {"BlankRunErasedInOneGo",
-     {{{2, 0}, kGrey('x')}, {{2, 1}, kGrey('x')},  {{2, 2}, kGrey('x')},
-      {{2, 3}, kGrey('x')}, {{2, 4}, kGrey('x')},  {{2, 5}, kGrey('x')},
-      {{2, 6}, kGrey('x')}, {{2, 7}, kGrey('x')},  {{2, 8}, kGrey('x')},
-      {{2, 9}, kGrey('x')}, {{2, 10}, kGrey('x')}, {{2, 11}, kGrey('x')}},
-     {{{2, 0}, kGrey(' ')}, {{2, 1}, kGrey(' ')},  {{2, 2}, kGrey(' ')},
-      {{2, 3}, kGrey(' ')}, {{2, 4}, kGrey(' ')},  {{2, 5}, kGrey(' ')},
-      {{2, 6}, kGrey(' ')}, {{2, 7}, kGrey(' ')},  {{2, 8}, kGrey(' ')},
-      {{2, 9}, kGrey(' ')}, {{2, 10}, kGrey(' ')}, {{2, 11}, kGrey(' ')}},
+     {{2, 0, "xxxxxxxxxxxx"}},
+     {{2, 0, "            "}},
      {2, 0, false},
      "\x1b[3d\x1b[12X"},
 };
