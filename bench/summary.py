@@ -62,19 +62,20 @@ def main():
     ratio("BM_TitleRun/xterm/115200", "BM_TitleRun/xterm/0", 1.10)
     ratio("BM_TitleRun/xterm/9600", "BM_TitleRun/xterm/0", 1.15)
     ratio("BM_TitleRun/vt100/115200", "BM_TitleRun/vt100/0", 1.25)
+    def bytes_goal(name, counter, what, goal):
+        run = runs.get(name)
+        if run and counter in run:
+            median = run[counter]
+            print(f"  {what}: median {median:.0f} bytes "
+                  f"(goal <= {goal}: {'met' if median <= goal else 'missed'})")
+
     for term in ("tmux", "xterm"):
-        run = runs.get("BM_TitleBytes/" + term)
-        if run and "median_bytes_per_step" in run:
-            median = run["median_bytes_per_step"]
-            print(f"  title on {term}: median {median:.0f} bytes a step "
-                  f"(goal <= 450: {'met' if median <= 450 else 'missed'})")
+        bytes_goal("BM_TitleBytes/" + term, "median_bytes_per_step",
+                   f"title on {term}, a step", 450)
     # One "Adelantar": at most 150 bytes (median).
     for table in ("generated", "shipped"):
-        run = runs.get("BM_MainKeyBytes/" + table)
-        if run and "median_bytes_per_key" in run:
-            median = run["median_bytes_per_key"]
-            print(f"  one Adelantar, {table} terms: median {median:.0f} bytes "
-                  f"(goal <= 150: {'met' if median <= 150 else 'missed'})")
+        bytes_goal("BM_MainKeyBytes/" + table, "median_bytes_per_key",
+                   f"one Adelantar, {table} terms", 150)
 
 
 if __name__ == "__main__":

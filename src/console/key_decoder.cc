@@ -396,8 +396,7 @@ void KeyDecoder::FeedCsi(uint8_t byte, std::vector<int>* keys) {
   const bool rxvt_shift = byte == kRxvtShift && sequence_.size() > 2 &&
                           sequence_.find_first_not_of("0123456789", 2) == std::string::npos;
   if (IsCsiParameter(byte) && !rxvt_shift) {
-    if (sequence_.size() >= kMaxSequence) sequence_valid_ = false;
-    if (sequence_valid_) sequence_ += static_cast<char>(byte);
+    AddParameter(byte);
     return;
   }
   if (byte == '[' && sequence_ == "\x1b[") {
@@ -408,15 +407,7 @@ void KeyDecoder::FeedCsi(uint8_t byte, std::vector<int>* keys) {
   }
   state_ = State::kGround;
   if (IsSequenceFinal(byte) || rxvt_shift) {
-    if (TerminalSequence(static_cast<char>(byte), keys)) return;
-    if (!sequence_valid_) {
-      alt_ = false;
-      return;
-    }
-    sequence_ += static_cast<char>(byte);
-    if (EmitBound(keys)) return;
-    const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
-    EmitKey(CsiKey(params, static_cast<char>(byte)), keys);
+    if (!TerminalSequence(static_cast<char>(byte), keys)) EndSequence(byte, CsiKey, keys);
     return;
   }
   // A control byte cuts the sequence short and counts on its own.
@@ -427,23 +418,36 @@ void KeyDecoder::FeedCsi(uint8_t byte, std::vector<int>* keys) {
 // forms (ESC O 2 A).
 void KeyDecoder::FeedSs3(uint8_t byte, std::vector<int>* keys) {
   if (IsSs3Parameter(byte)) {
-    if (sequence_.size() >= kMaxSequence) sequence_valid_ = false;
-    if (sequence_valid_) sequence_ += static_cast<char>(byte);
+    AddParameter(byte);
     return;
   }
   state_ = State::kGround;
   if (IsSequenceFinal(byte)) {
-    if (!sequence_valid_) {
-      alt_ = false;
-      return;
-    }
-    sequence_ += static_cast<char>(byte);
-    if (EmitBound(keys)) return;
-    const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
-    EmitKey(Ss3Key(params, static_cast<char>(byte)), keys);
+    EndSequence(byte, Ss3Key, keys);
     return;
   }
   FeedGround(byte, keys);
+}
+
+// A parameter byte of a sequence; one too long for any key's is no key.
+void KeyDecoder::AddParameter(uint8_t byte) {
+  if (sequence_.size() >= kMaxSequence) sequence_valid_ = false;
+  if (sequence_valid_) sequence_ += static_cast<char>(byte);
+}
+
+// The sequence read so far ends with `final`: the key that the terminal's
+// description binds it to, else the one `key_of(params, final)` gives;
+// nothing for one cut for its length.
+void KeyDecoder::EndSequence(uint8_t final, int (*key_of)(std::string_view, char),
+                             std::vector<int>* keys) {
+  if (!sequence_valid_) {
+    alt_ = false;
+    return;
+  }
+  sequence_ += static_cast<char>(final);
+  if (EmitBound(keys)) return;
+  const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
+  EmitKey(key_of(params, static_cast<char>(final)), keys);
 }
 
 // Inside a paste every character is text; an ESC may begin the end mark.

@@ -123,6 +123,8 @@ class KeyDecoder {
   void FeedPaste(uint8_t byte, std::vector<int>* keys);
   void FeedPasteEscape(uint8_t byte, std::vector<int>* keys);
   bool TerminalSequence(char final, std::vector<int>* keys);
+  void AddParameter(uint8_t byte);
+  void EndSequence(uint8_t final, int (*key_of)(std::string_view, char), std::vector<int>* keys);
   void EmitChar(char32_t cp, std::vector<int>* keys);
   bool EmitBound(std::vector<int>* keys);
   void EmitKey(int key, std::vector<int>* keys);
