@@ -50,6 +50,9 @@ Status DbfFile::Open(const std::string& path, const std::string& shown_name,
   uint64_t size = 0;
   Status status = OpenForReading(path, shown_name, &dbf->fd_, &size);
   if (!status.ok()) return status;
+  if (fstat(dbf->fd_.get(), &dbf->opened_) != 0) {
+    return Status::OpenError(shown_name, errno, std::strerror(errno));
+  }
   status = dbf->ParseHeader(size);
   if (!status.ok()) return status;
   *out = std::move(dbf);
@@ -131,6 +134,14 @@ Status DbfFile::ParseFields(const std::string& header) {
     fields_.push_back(std::move(field));
   }
   return Status::Ok();
+}
+
+bool DbfFile::StillAt(const std::string& path) const {
+  struct stat now, named;
+  return fstat(fd_.get(), &now) == 0 && stat(path.c_str(), &named) == 0 &&
+         now.st_dev == named.st_dev && now.st_ino == named.st_ino &&
+         now.st_size == opened_.st_size && now.st_mtim.tv_sec == opened_.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
 }
 
 const DbfField* DbfFile::FindField(std::string_view name) const {

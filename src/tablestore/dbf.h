@@ -1,6 +1,8 @@
 // Reading a dBASE III table file (.DBF).  The layout is documented in dbf.cc.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +47,11 @@ class DbfFile {
   // The field named `name` (case-insensitive), or nullptr.
   const DbfField* FindField(std::string_view name) const;
 
+  // Whether `path` still names the file that was opened, unchanged since:
+  // the same file, of the same size and time of last change.  False when
+  // another writer has put a new table in its place or changed it in place.
+  bool StillAt(const std::string& path) const;
+
   // Reads `count` whole records starting at record `first` (1-based) into
   // `*bytes`, each RecordLength() bytes, the deletion flag first.  The range
   // must lie within 1..LastRec().  A failed or short read is kTableCorrupted.
@@ -56,6 +63,7 @@ class DbfFile {
   Status ParseFields(const std::string& header);
 
   UniqueFd fd_;
+  struct stat opened_ {};  // the file as it was opened
   std::string shown_name_;
   uint8_t version_ = 0;
   uint8_t code_page_mark_ = 0;

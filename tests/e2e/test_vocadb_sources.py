@@ -11,7 +11,8 @@ import unittest
 from vocadb_support import ToolTest, run, source, row, read_bytes, HEADER, COLUMNS
 
 TERMS = source(
-    row("ALGOL", "Lenguaje algorítmico (1958)", "padre de Pascal, \"el clásico\""),
+    row("ALGOL", "Lenguaje algorítmico (1958)", "padre de Pascal, \"el clásico\"", leng="1",
+        lp="1"),
     row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
     row("DIR", "Lista los archivos; con /W, a lo ancho", "", dos="2", info="1"),
 )

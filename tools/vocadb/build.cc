@@ -7,15 +7,19 @@
 #include <filesystem>
 #include <memory>
 
+#include "dictionary_folder.h"
 #include "output.h"
 #include "source.h"
+#include "spreadsheet.h"
 #include "table_check.h"
 #include "table_page.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/dbf.h"
 #include "tablestore/dbf_writer.h"
 #include "tablestore/files.h"
+#include "tablestore/folder_lock.h"
 #include "tablestore/ntx.h"
+#include "tablestore/signal_hold.h"
 #include "tablestore/table.h"
 #include "termtable/term_layout.h"
 #include "text/text.h"
@@ -26,8 +30,8 @@ namespace {
 
 void PrintProblems(const std::string& path, const Source& source) {
   for (const Problem& p : source.problems) {
-    std::fprintf(stderr, "%s:%d: %s%s%s%s\n", path.c_str(), p.line, p.field.c_str(),
-                 p.field.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
+    Complainf("%s:%d: %s%s%s%s\n", path.c_str(), p.line, p.field.c_str(),
+              p.field.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
   }
 }
 
@@ -39,15 +43,19 @@ bool ReadChecked(const Args& args, const std::string& path, bool strict, Source*
     Fail(args.command, "no se puede leer «" + path + "»: " + std::strerror(errno));
     return false;
   }
-  *source = ReadSource(bytes, {.tolerant = args.tolerant});
+  *source = ReadSource(bytes, {.tolerant = args.tolerant, .warnings = args.warnings});
+  const size_t damaged = ExplainSpreadsheetDamage(source, args.tolerant);
   PrintProblems(path, *source);
   const bool bad = source->Errors() > 0 || (strict && source->Warnings() > 0);
   if (source->Unlisted() > 0) {
-    std::fprintf(stderr, "%s: y %zu problemas más\n", path.c_str(), source->Unlisted());
+    Complainf("%s: y %zu problemas más\n", path.c_str(), source->Unlisted());
   }
   if (bad || source->Warnings() > 0) {
-    std::fprintf(stderr, "vocadb: %s: %s en «%s»\n", args.command.c_str(),
-                 Tally(source->Errors(), source->Warnings()).c_str(), path.c_str());
+    Complainf("vocadb: %s: %s en «%s»\n", args.command.c_str(),
+              Tally(source->Errors(), source->Warnings()).c_str(), path.c_str());
+  }
+  if (damaged > 0) {
+    Complainf("vocadb: %s: %s\n", args.command.c_str(), SpreadsheetFix(damaged).c_str());
   }
   return !bad;
 }
@@ -72,6 +80,9 @@ voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& 
   if (status.ok()) status = voca::WriteDbfTo(table.fd(), "VOCA.DBF", fields, rows);
   if (status.ok()) status = table.Sync();
   if (!status.ok()) return status;
+  // The three steps run to their end once begun: no signal stops the tool
+  // between them (a kill can, and leaves the new table without an index).
+  const voca::SignalHold hold;
   if (unlink(index.target().c_str()) != 0 && errno != ENOENT) {
     return voca::Status::OpenError("XAN_TER.NTX", errno, std::strerror(errno));
   }
@@ -103,8 +114,8 @@ int Check(const Args& args) {
   if (IsTablePath(path)) return CheckTable(args, path);
   Source source;
   if (!ReadChecked(args, path, args.strict, &source)) return kExitFailure;
-  Emitf("%s: %s, sin problemas\n", path.c_str(),
-        Count(source.terms.size(), "término", "términos").c_str());
+  Sayf("%s: %s, sin problemas\n", path.c_str(),
+       Count(source.terms.size(), "término", "términos").c_str());
   return kExitOk;
 }
 
@@ -121,16 +132,20 @@ int Build(const Args& args) {
     rows.push_back(
         {std::vector<std::string>(term.fields.begin(), term.fields.end()), term.deleted});
   }
-  voca::Status status = WritePair(dir, rows);
+  // The folder is held against the other writers of its table and index
+  // from the first write to the last read.
+  voca::FolderLock lock;
+  voca::Status status = lock.Acquire(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
+  if (status.ok()) status = WritePair(dir, rows);
   if (!status.ok()) return Fail(args.command, status);
   voca::Table table;
   status = table.Use(dir + "/VOCA");
   if (status.ok()) status = table.SetIndex(dir + "/XAN_TER");
   if (status.ok()) status = table.GoTop();
   if (!status.ok()) return Fail(args.command, status);
-  Emitf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s\n", dir.c_str(), dir.c_str(),
-        Count(table.LastRec(), "término", "términos").c_str());
-  return kExitOk;
+  Sayf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s\n", dir.c_str(), dir.c_str(),
+       Count(table.LastRec(), "término", "términos").c_str());
+  return CopyCompanions(args, dir) ? kExitOk : kExitFailure;
 }
 
 int Index(const Args& args) {
@@ -140,8 +155,8 @@ int Index(const Args& args) {
   voca::Table table;
   voca::Status status = table.Use("VOCA");
   if (status.ok()) status = table.IndexOn("NAME", "XAN_TER");
-  if (!status.ok()) return Fail(args.command, status);
-  Emitf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
+  if (!status.ok()) return FailInFolder(args, status);
+  Sayf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }
 

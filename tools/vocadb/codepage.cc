@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "text.h"
+#include "text/unicode.h"
 
 namespace vocadb {
 namespace {
@@ -47,34 +48,6 @@ std::string Normalized(std::string_view name) {
     out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return out;
-}
-
-// The base letter of a Latin letter with a diacritic, in its case; 0 when
-// there is none.
-char BaseLetter(char32_t cp) {
-  // U+00C0..U+00FF, capitals then small letters, 0 where no base letter.
-  static constexpr char kBase[] =
-      "AAAAAA\0CEEEEIIII"
-      "DNOOOOO\0OUUUUY\0\0"
-      "aaaaaa\0ceeeeiiii"
-      "dnooooo\0ouuuuy\0y";
-  if (cp >= 0xC0 && cp <= 0xFF) return kBase[cp - 0xC0];
-  switch (cp) {
-    case 0x160:
-      return 'S';
-    case 0x161:
-      return 's';
-    case 0x17D:
-      return 'Z';
-    case 0x17E:
-      return 'z';
-    case 0x178:
-      return 'Y';
-    case 0x131:
-      return 'i';
-    default:
-      return 0;
-  }
 }
 
 }  // namespace
@@ -176,8 +149,8 @@ std::string EncodeCp437(std::u32string_view text, std::vector<Replacement>* repl
       out += static_cast<char>(byte);
       continue;
     }
-    const char base = BaseLetter(cp);
-    const char to = base != 0 ? base : '?';
+    const std::string_view ascii = voca::AsciiTransliteration(cp);
+    const std::string to = ascii.empty() ? "?" : std::string(ascii);
     out += to;
     replaced->push_back({cp, to});
   }

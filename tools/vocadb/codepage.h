@@ -33,13 +33,14 @@ bool LooksUtf8(std::string_view bytes);
 std::u32string DecodePage(Page page, std::string_view bytes);
 
 struct Replacement {
-  char32_t from;  // the character that code page 437 lacks
-  char to;        // what took its place: its letter without the accent, or '?'
+  char32_t from;   // the character that code page 437 lacks
+  std::string to;  // what took its place: its ASCII form, or "?"
 };
 
 // Code points to code page 437 bytes.  A character without a form there
-// becomes its base letter (Á → A, Í → I, Ó → O, Ú → U, õ → o ...) or '?';
-// each one is added to *replaced.
+// becomes its ASCII transliteration (Á → A, Í → I, Ó → O, Ú → U, õ → o,
+// “ ” → ", — → -, … → ..., € → EUR, ™ → TM ...) or '?'; each one is added
+// to *replaced.
 std::string EncodeCp437(std::u32string_view text, std::vector<Replacement>* replaced);
 
 }  // namespace vocadb

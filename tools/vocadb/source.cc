@@ -4,7 +4,7 @@
 #include <map>
 
 #include "console/cp437.h"
-#include "languages.h"
+#include "entry_rules.h"
 #include "records.h"
 #include "text.h"
 
@@ -88,9 +88,18 @@ class Checker {
     }
     Unique(term);
     if (out_->problems.size() + out_->Unlisted() == problems_before) {
-      for (Problem& p : LanguageWarnings(line, term.fields)) out_->Add(std::move(p));
+      sound_.push_back(out_->terms.size());
     }
     out_->terms.push_back(std::move(term));
+  }
+
+  // The warnings of the style sheet's rules about the entries that met
+  // every other rule.
+  void EntryRules() {
+    std::vector<const SourceTerm*> sound;
+    sound.reserve(sound_.size());
+    for (size_t i : sound_) sound.push_back(&out_->terms[i]);
+    for (Problem& p : EntryWarnings(sound, options_.warnings)) out_->Add(std::move(p));
   }
 
   void Report(int line, std::string field, std::string message, bool warning = false) {
@@ -172,6 +181,7 @@ class Checker {
   Source* out_;
   SourceOptions options_;
   std::map<std::string, int> names_;
+  std::vector<size_t> sound_;  // the terms without problems
 };
 
 std::string Joined(const std::vector<std::string>& cells, char delimiter) {
@@ -232,19 +242,6 @@ std::string SourceHeader() {
   return header;
 }
 
-std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields) {
-  std::vector<std::string_view> codes;
-  for (int i = kFirstLanguage; i < kColumns; ++i) codes.push_back(fields[i]);
-  std::vector<Problem> warnings;
-  for (const LanguageMark& mark : UnnamedLanguages({fields[0], fields[1], fields[2]}, codes)) {
-    warnings.push_back({line, mark.field,
-                        std::string("marcado para ") + mark.name + ", pero «" + mark.name +
-                            "» no aparece como palabra en NAME, PURPOSE ni PURPOSE1",
-                        true});
-  }
-  return warnings;
-}
-
 Source ReadSource(std::string_view bytes, SourceOptions options) {
   Source source;
   Checker checker(&source, options);
@@ -261,6 +258,7 @@ Source ReadSource(std::string_view bytes, SourceOptions options) {
   if (!records.back().ended && !layout.csv) {
     checker.Report(records.back().line, "", "falta el fin de línea al final");
   }
+  checker.EntryRules();
   return source;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "termtable/term_layout.h"
+#include "vocadb.h"
 
 namespace vocadb {
 
@@ -48,7 +49,7 @@ constexpr size_t kMaxProblemsListed = 100;
 struct Source {
   std::vector<SourceTerm> terms;  // every line that could be split into fields
   std::vector<Problem>
-      problems;                // in line order, warnings among them: the first kMaxProblemsListed
+      problems;  // in line order, then the entries' warnings: the first kMaxProblemsListed
   size_t unlisted_errors = 0;  // found after those
   size_t unlisted_warnings = 0;
   bool has_deleted_column = false;
@@ -63,16 +64,15 @@ struct SourceOptions {
   // Duplicates, lower case in NAME, an empty NAME and codes that light no
   // mark are what the program shows without harm: warnings, not problems.
   bool tolerant = false;
+  unsigned warnings = kAllWarnings;  // the families looked for
 };
 
 // Reads a source and checks every rule: the header, twelve columns a line,
 // UTF-8 with a code page 437 form for every character, widths, codes, upper
 // case and uniqueness of NAME, no blanks at the end of a field (they would
 // be lost in the table), LF line ends and a last line end in a tab-separated
-// source.  An entry marked for a language that it does not name is a warning.
+// source.  The rules of the style sheet on the entries that pass those
+// (entry_rules.h) are warnings, listed after the other problems.
 Source ReadSource(std::string_view bytes, SourceOptions options = {});
-
-// The language rule on one entry's code page 437 fields, as warnings.
-std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields);
 
 }  // namespace vocadb

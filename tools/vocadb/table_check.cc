@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "languages.h"
+#include "entry_rules.h"
 #include "output.h"
 #include "source.h"
 #include "table_page.h"
@@ -67,8 +67,10 @@ void CountProblems(const voca::DbfFile& dbf, const std::string& path,
   problems->push_back({"", message});
 }
 
-// Control bytes in the text of the character fields, and the language rule.
-void RecordProblems(const voca::DbfFile& dbf, std::vector<TableProblem>* problems) {
+// Control bytes in the text of the character fields, and the style sheet's
+// rules on the entries (the `families` of warnings).
+void RecordProblems(const voca::DbfFile& dbf, unsigned families,
+                    std::vector<TableProblem>* problems) {
   std::array<const voca::DbfField*, kColumns> term{};
   bool all_there = true;
   for (int i = 0; i < kColumns; ++i) {
@@ -76,6 +78,7 @@ void RecordProblems(const voca::DbfFile& dbf, std::vector<TableProblem>* problem
     all_there = all_there && term[i] != nullptr;
   }
   std::string chunk;
+  std::vector<SourceTerm> terms;
   for (uint32_t first = 1; first <= dbf.LastRec(); first += kRecordsAtOnce) {
     const uint32_t n = std::min(kRecordsAtOnce, dbf.LastRec() - first + 1);
     const voca::Status status = dbf.ReadRecords(first, n, &chunk);
@@ -106,14 +109,18 @@ void RecordProblems(const voca::DbfFile& dbf, std::vector<TableProblem>* problem
         }
       }
       if (!all_there) continue;
-      std::array<std::string, kColumns> fields;
+      SourceTerm& entry = terms.emplace_back();
+      entry.line = static_cast<int>(first + r);
       for (int i = 0; i < kColumns; ++i) {
-        fields[i] = std::string(record.substr(term[i]->offset, term[i]->width));
-      }
-      for (const Problem& p : LanguageWarnings(static_cast<int>(first + r), fields)) {
-        problems->push_back({recno + ": " + p.field, p.message, true});
+        entry.fields[i] = std::string(record.substr(term[i]->offset, term[i]->width));
       }
     }
+  }
+  std::vector<const SourceTerm*> entries;
+  entries.reserve(terms.size());
+  for (const SourceTerm& t : terms) entries.push_back(&t);
+  for (const Problem& p : EntryWarnings(entries, families)) {
+    problems->push_back({"registro " + std::to_string(p.line) + ": " + p.field, p.message, true});
   }
 }
 
@@ -212,23 +219,22 @@ int CheckTable(const Args& args, const std::string& path) {
   CountProblems(*dbf, path, &problems);
   const std::string page = PageWarning(path, PageOfTable(*dbf, path));
   if (!page.empty()) problems.push_back({"", page});
-  RecordProblems(*dbf, &problems);
+  RecordProblems(*dbf, args.warnings, &problems);
   IndexProblems(*dbf, path, &problems);
 
   size_t errors = 0, warnings = 0;
   for (const TableProblem& p : problems) {
-    std::fprintf(stderr, "%s: %s%s%s%s\n", path.c_str(), p.where.c_str(),
-                 p.where.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
+    Complainf("%s: %s%s%s%s\n", path.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ",
+              p.warning ? "aviso: " : "", p.message.c_str());
     (p.warning ? warnings : errors) += 1;
   }
   const bool bad = errors > 0 || (args.strict && warnings > 0);
   if (!problems.empty()) {
-    std::fprintf(stderr, "vocadb: check: %s en «%s»\n", Tally(errors, warnings).c_str(),
-                 path.c_str());
+    Complainf("vocadb: check: %s en «%s»\n", Tally(errors, warnings).c_str(), path.c_str());
   }
   if (bad) return kExitFailure;
-  Emitf("%s: %s, sin problemas\n", path.c_str(),
-        Count(dbf->LastRec(), "registro", "registros").c_str());
+  Sayf("%s: %s, sin problemas\n", path.c_str(),
+       Count(dbf->LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }
 

@@ -62,15 +62,18 @@ TablePage PageOfTable(const voca::DbfFile& dbf, const std::string& path) {
   const uint8_t mark = dbf.CodePageMark();
   result.page = PageOfMark(mark);
   result.how = "marca " + Hex(mark) + " en la cabecera";
+  result.declared = mark != 0;
   std::string cpg_name;
   const std::string cpg = CpgBeside(path, &cpg_name);
   if (!cpg.empty()) {
     result.page = ParsePageName(cpg);
     result.how = "«" + cpg_name + "», que dice «" + cpg + "»";
+    result.declared = true;
   }
   if (result.page != Page::kUtf8 && LooksUtf8(TextOf(dbf))) {
     result.page = Page::kUtf8;
     result.how = "su texto, que es UTF-8";
+    result.declared = true;
   }
   return result;
 }

@@ -11,7 +11,8 @@ namespace vocadb {
 
 struct TablePage {
   Page page = Page::kCp437;
-  std::string how;  // what says so: "marca 0x02", "«VOCA.cpg»", "su texto"
+  std::string how;        // what says so: "marca 0x02", "«VOCA.cpg»", "su texto"
+  bool declared = false;  // said by the table (not the 437 assumed of mark 0x00)
 };
 
 // The page of the table open as `dbf` from `path`: a .cpg file beside it
