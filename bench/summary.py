@@ -59,9 +59,9 @@ def main():
     # of its time unthrottled, at 9,600 baud within 15 %, on a terminal
     # without insert and delete character (vt100) at 115,200 baud within
     # 25 %; and at most 450 bytes a step (median).
-    ratio("BM_TitleRun/xterm/115200", "BM_TitleRun/xterm/0", 1.10)
-    ratio("BM_TitleRun/xterm/9600", "BM_TitleRun/xterm/0", 1.15)
-    ratio("BM_TitleRun/vt100/115200", "BM_TitleRun/vt100/0", 1.25)
+    ratio("BM_TitleRun/xterm_115200", "BM_TitleRun/xterm_0", 1.10)
+    ratio("BM_TitleRun/xterm_9600", "BM_TitleRun/xterm_0", 1.15)
+    ratio("BM_TitleRun/vt100_115200", "BM_TitleRun/vt100_0", 1.25)
     def bytes_goal(name, counter, what, goal):
         run = runs.get(name)
         if run and counter in run:

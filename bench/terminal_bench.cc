@@ -94,7 +94,7 @@ BENCHMARK_CAPTURE(BM_TitleBytes, xterm, "xterm-256color")
     ->Iterations(1);
 
 // Manual time: the whole title, from its start until the terminal has taken
-// its last byte, on the terminal type named, read as fast as it comes (/0)
+// its last byte, on the terminal type named, read as fast as it comes (_0)
 // or at the bytes a second of a serial line of that many baud (ten bits a
 // byte).  The terminal answers the program's requests for its attributes
 // when the line has carried them, as a real one does.
@@ -115,11 +115,11 @@ void BM_TitleRun(benchmark::State& state, const char* term, long baud) {
       ->Unit(benchmark::kMillisecond)              \
       ->Iterations(1)                              \
       ->Repetitions(3)
-VOCA_TITLE_RUN(xterm / 0, "xterm-256color", 0);
-VOCA_TITLE_RUN(xterm / 115200, "xterm-256color", 115200);
-VOCA_TITLE_RUN(xterm / 9600, "xterm-256color", 9600);
-VOCA_TITLE_RUN(vt100 / 0, "vt100", 0);
-VOCA_TITLE_RUN(vt100 / 115200, "vt100", 115200);
+VOCA_TITLE_RUN(xterm_0, "xterm-256color", 0);
+VOCA_TITLE_RUN(xterm_115200, "xterm-256color", 115200);
+VOCA_TITLE_RUN(xterm_9600, "xterm-256color", 9600);
+VOCA_TITLE_RUN(vt100_0, "vt100", 0);
+VOCA_TITLE_RUN(vt100_115200, "vt100", 115200);
 #undef VOCA_TITLE_RUN
 
 // Manual time: the mean time from taking an "Adelantar" key to waiting for
