@@ -62,6 +62,17 @@ def main():
     ratio("BM_TitleRun/xterm_115200", "BM_TitleRun/xterm_0", 1.10)
     ratio("BM_TitleRun/xterm_9600", "BM_TitleRun/xterm_0", 1.15)
     ratio("BM_TitleRun/vt100_115200", "BM_TitleRun/vt100_0", 1.25)
+    # The tool's whole process on a large source: peak memory within four
+    # times the source.
+    for name, label in (("BM_ToolBuildMemory", "vocadb build"),
+                        ("BM_ToolCheckMemory", "vocadb check -")):
+        run = runs.get(name)
+        if run and "times_source" in run:
+            times = run["times_source"]
+            print(f"  {label}: peak RSS {run['peak_rss_mb']:.0f} MB, {times:.2f} times the "
+                  f"{run['source_mb']:.0f} MB source (goal <= 4: "
+                  f"{'met' if times <= 4 else 'missed'})")
+
     def bytes_goal(name, counter, what, goal):
         run = runs.get(name)
         if run and counter in run:

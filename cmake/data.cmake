@@ -35,13 +35,11 @@ endif()
 
 # The table last: `vocadb build` copies into its folder the help sheets and
 # Z0.XAN that it lacks, from whatever dictionary the builder has, so they
-# are made before it.  Until every entry follows the style sheet's text
-# rules, the build and the check of the shipped dictionary look at its codes
-# only (--avisos codigos).
+# are made before it.
 set(VOCA_COMPANION_FILES ${VOCA_DATA_FILES})
 add_custom_command(
   OUTPUT ${VOCA_DATA_DIR}/VOCA.DBF ${VOCA_DATA_DIR}/XAN_TER.NTX
-  COMMAND vocadb build --avisos codigos ${CMAKE_SOURCE_DIR}/data/terms.tsv ${VOCA_DATA_DIR}
+  COMMAND vocadb build ${CMAKE_SOURCE_DIR}/data/terms.tsv ${VOCA_DATA_DIR}
   DEPENDS vocadb ${CMAKE_SOURCE_DIR}/data/terms.tsv ${VOCA_COMPANION_FILES}
   COMMENT "Building the term table and its index"
   VERBATIM)
@@ -49,9 +47,9 @@ list(PREPEND VOCA_DATA_FILES ${VOCA_DATA_DIR}/VOCA.DBF ${VOCA_DATA_DIR}/XAN_TER.
 
 add_custom_target(voca_data ALL DEPENDS ${VOCA_DATA_FILES})
 
-# The shipped dictionary must meet every width and code rule.
+# The shipped dictionary must meet every width, code and style rule.
 if(BUILD_TESTING)
   add_test(NAME vocadb.check_terms
-    COMMAND vocadb check --estricto --avisos codigos ${CMAKE_SOURCE_DIR}/data/terms.tsv)
+    COMMAND vocadb check --estricto ${CMAKE_SOURCE_DIR}/data/terms.tsv)
   set_tests_properties(vocadb.check_terms PROPERTIES LABELS unit)
 endif()

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class DbfFile {
   uint32_t LastRec() const { return last_rec_; }
   // The record count the header claims.
   uint32_t HeaderRecordCount() const { return header_count_; }
+  // The bytes of the file after record LastRec(): the end-of-file mark, a
+  // record cut short, or whatever a header that claims fewer leaves over.
+  uint64_t BytesAfterRecords() const { return bytes_after_; }
   uint32_t RecordLength() const { return record_length_; }
   uint8_t Version() const { return version_; }
   uint8_t CodePageMark() const { return code_page_mark_; }
@@ -57,6 +61,15 @@ class DbfFile {
   // must lie within 1..LastRec().  A failed or short read is kTableCorrupted.
   Status ReadRecords(uint32_t first, uint32_t count, std::string* bytes) const;
 
+  // Calls `each` with the number and bytes of records `first` to `last`
+  // (within 1..LastRec()) in file order, reading about kRecordChunkBytes at a
+  // time whatever the record length; stops early when `each` returns false.
+  // A failed read is returned as ReadRecords gives it, after the records
+  // before it.
+  Status ForEachRecord(
+      uint32_t first, uint32_t last,
+      const std::function<bool(uint32_t recno, std::string_view record)>& each) const;
+
  private:
   DbfFile() = default;
   Status ParseHeader(uint64_t file_size);
@@ -71,8 +84,13 @@ class DbfFile {
   uint32_t last_rec_ = 0;
   uint32_t header_length_ = 0;
   uint32_t record_length_ = 0;
+  uint64_t bytes_after_ = 0;
   std::vector<DbfField> fields_;
 };
+
+// How many bytes of records ForEachRecord reads at once (one record at
+// least).
+constexpr size_t kRecordChunkBytes = size_t{1} << 20;
 
 // The deletion flag of a record: '*' marks it deleted.
 constexpr char kDbfDeletedFlag = '*';

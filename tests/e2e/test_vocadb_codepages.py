@@ -208,5 +208,101 @@ class CodePageTest(ToolTest):
         self.assertFalse(os.path.exists(out))
 
 
+class PageOfTheTableTest(ToolTest):
+    """The page comes from the header's mark (byte 29), a .cpg beside the
+    table, or text that is valid multi-byte UTF-8.  The commands that show
+    terms look at the text of the first records only, so a table of 2,000
+    records whose last one differs gets its page from its first ones; check
+    looks at all of it, and convert converts all of it."""
+
+    RECORDS = 2000
+    MARK_AT = 29
+    ASCII = b"Arbol binario"
+    UTF8 = "Árbol binario".encode()
+    CP437 = "Ñandú veloz".encode("cp437")  # breaks UTF-8
+
+    def table(self, mark, cpg, first, last, folder="data"):
+        folder = self.build(source(*(row(f"T{n:04d}", "Definicion") for n in range(self.RECORDS))),
+                            folder)
+        path = os.path.join(folder, "VOCA.DBF")
+        data = bytearray(read_bytes(path))
+        header = data[8] | data[9] << 8
+        length = data[10] | data[11] << 8
+        purpose = 1 + 18  # after the deletion flag and NAME
+        for recno, text in [(1, first), (self.RECORDS, last)]:
+            at = header + (recno - 1) * length + purpose
+            data[at:at + 42] = text.ljust(42)
+        data[self.MARK_AT] = mark
+        with open(path, "wb") as f:
+            f.write(data)
+        if cpg is not None:
+            self.write(os.path.join(folder, cpg[0]), cpg[1])
+        return folder
+
+    def test_the_page_from_the_mark_a_cpg_or_the_text(self):
+        utf8_text = "está en UTF-8 (su texto, que es UTF-8)"
+        cases = [
+            # label, mark, .cpg, first record, last record, page told on showing, by check
+            ("mark 437", 0x01, None, self.ASCII, self.CP437, None, None),
+            ("no mark", 0x00, None, self.ASCII, self.ASCII, None, None),
+            ("mark 850", 0x02, None, self.ASCII, self.ASCII,
+             "está en CP850 (marca 0x02 en la cabecera)", "same"),
+            ("mark ISO-8859-1", 0x57, None, self.ASCII, self.ASCII,
+             "está en ISO-8859-1 (marca 0x57 en la cabecera)", "same"),
+            ("unknown mark", 0x7F, None, self.ASCII, self.ASCII,
+             "está en una página de códigos desconocida (marca 0x7F en la cabecera)", "same"),
+            (".cpg over the mark", 0x02, ("voca.CPG", "1252\n"), self.ASCII, self.ASCII,
+             "está en CP1252 («voca.CPG», que dice «1252»)", "same"),
+            (".cpg naming UTF-8", 0x01, ("VOCA.cpg", "UTF-8"), self.ASCII, self.CP437,
+             "está en UTF-8 («VOCA.cpg», que dice «UTF-8»)", "same"),
+            ("UTF-8 text over the mark", 0x02, None, self.UTF8, self.ASCII, utf8_text, "same"),
+            ("UTF-8 text over a .cpg", 0x01, ("VOCA.cpg", "850"), self.UTF8, self.ASCII,
+             utf8_text, "same"),
+            ("UTF-8 only past the sample", 0x01, None, self.ASCII, self.UTF8, None, utf8_text),
+            ("UTF-8 past the sample, a .cpg", 0x01, ("VOCA.cpg", "850"), self.ASCII, self.UTF8,
+             "está en CP850 («VOCA.cpg», que dice «850»)", utf8_text),
+            ("UTF-8 broken past the sample", 0x02, None, self.UTF8, self.CP437, utf8_text,
+             "está en CP850 (marca 0x02 en la cabecera)"),
+        ]
+        for n, (label, mark, cpg, first, last, shown, checked) in enumerate(cases):
+            with self.subTest(label):
+                folder = self.table(mark, cpg, first, last, f"case{n}")
+                dbf = os.path.join(folder, "VOCA.DBF")
+                checked = shown if checked == "same" else checked
+                commands = [(["lookup", "-C", folder, "T0001"], shown),
+                            (["grep", "-C", folder, "T0001"], shown),
+                            (["dump", dbf], shown),
+                            (["index", "-C", folder], shown),
+                            (["export", "-C", folder, "--formato", "dictd", self.path("dict")],
+                             shown),
+                            (["check", dbf], checked)]
+                for args, told in commands:
+                    result = run(*args)
+                    err = result.stderr.decode()
+                    if told is None:
+                        self.assertEqual(err, "", args[0])
+                    else:
+                        self.assertIn(told, err, args[0])
+                    self.assertEqual(result.returncode, 1 if args[0] == "check" and told else 0,
+                                     f"{args[0]}: {err}")
+
+    def test_a_cpg_that_is_no_regular_file_is_no_cpg(self):
+        folder = self.table(0x02, None, self.ASCII, self.ASCII)
+        os.mkfifo(os.path.join(folder, "VOCA.cpg"))  # nobody ever writes to it
+        result = run("lookup", "-C", folder, "T0001")
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertIn("está en CP850 (marca 0x02 en la cabecera)", result.stderr.decode())
+
+    def test_convert_converts_past_the_sample(self):
+        folder = self.table(0x01, None, self.ASCII, self.UTF8)
+        result = run("convert", "--desde", "UTF-8", os.path.join(folder, "VOCA.DBF"),
+                     self.path("out"))
+        err = result.stderr.decode()
+        self.assertEqual(result.returncode, 0, err)
+        self.assertIn(f"registro {self.RECORDS}: PURPOSE: «Á» (U+00C1) no tiene forma", err)
+        dumped = run("dump", self.path("out", "VOCA.DBF")).stdout.decode().splitlines()
+        self.assertEqual(dumped[self.RECORDS].split("\t")[1], "Arbol binario")
+
+
 if __name__ == "__main__":
     unittest.main()

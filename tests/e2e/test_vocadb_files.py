@@ -158,7 +158,8 @@ class VocadbFilesTest(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         commands = [
-            (["build", "--avisos", "codigos", TERMS, self.path("new")], "XAN_TER.NTX"),
+            # build writes the table first, then the index from its keys.
+            (["build", TERMS, self.path("new")], "VOCA.DBF"),
             # index names the file with the dictionary's folder.
             (["index", "-C", self.data], os.path.realpath(self.data) + "/XAN_TER.NTX"),
             (["export", "-C", self.data, "--formato", "dictd", self.path("out")], "voca.dict"),

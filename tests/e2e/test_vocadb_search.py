@@ -92,6 +92,20 @@ class SearchTest(ToolTest):
         self.assertEqual(result.returncode, 1)
         self.assertIn("ningún término se parece", result.stderr.decode())
 
+    def test_the_index_of_the_folder_given_orders_grep_and_similar_terms(self):
+        # The file holds the terms out of order; the folder the tool starts
+        # in holds no index.
+        folder = self.build(source(row("CUT", "Corta el chip"), row("BAT", "Lotes del chip"),
+                                   row("CAR", "Primero del chip")), "unsorted")
+        cases = [(["grep", "-C", folder, "chip"], "definición"),
+                 (["lookup", "-C", folder, "--parecidos", "CAT"], "1")]
+        for args, mark in cases:
+            with self.subTest(args[0]):
+                result = run(*args, cwd=self.dir)
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                lines = [line.split("\t")[:2] for line in result.stdout.decode().splitlines()]
+                self.assertEqual(lines, [[mark, "BAT"], [mark, "CAR"], [mark, "CUT"]])
+
     def test_an_argument_that_is_not_utf8_is_bad_usage_everywhere(self):
         for args in [["lookup", "-C", self.folder, b"A\xf1O"],
                      ["lookup", "-C", self.folder, "--parecidos", b"A\xf1O"],

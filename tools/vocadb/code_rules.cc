@@ -168,16 +168,16 @@ void OtherNameRules(const Entry& e, const Definition& d, const EntryIndex& index
   std::string whole = std::string(e.purpose) + " " + std::string(e.purpose1);
   const std::vector<std::string_view> all = References(whole);
   if (all.size() == 1 && d.meanings.size() == 1) {
-    const auto target = index.find(all[0]);
-    if (target != index.end() && target->second != &e &&
+    Entry target;
+    if (index.Find(all[0], &target) && target.line != e.line &&
         BeginsWithTerm(d.meanings[0].text, all[0])) {
       const std::string who = "otro nombre de «" + Utf8(all[0]) + "»", like = ", como ése";
       for (int column : {kDosColumn, kInfoColumn, kLengColumn}) {
-        Want(e, column, target->second->code[static_cast<size_t>(column)], who, like, out);
+        Want(e, column, target.code[static_cast<size_t>(column)], who, like, out);
       }
       for (int i = 0; i < kLanguages; ++i) {
-        Want(e, kFirstLanguage + i, target->second->code[static_cast<size_t>(kFirstLanguage + i)],
-             who, like, out);
+        Want(e, kFirstLanguage + i, target.code[static_cast<size_t>(kFirstLanguage + i)], who, like,
+             out);
       }
       return;
     }
@@ -186,13 +186,13 @@ void OtherNameRules(const Entry& e, const Definition& d, const EntryIndex& index
     const std::vector<LanguageWord> words = LanguageWords(m.text);
     if (!words.empty() && words[0].begin == 0) continue;  // a language's meaning
     for (std::string_view name : References(m.text)) {
-      const auto target = index.find(name);
-      if (target == index.end() || target->second == &e) continue;
-      const char dos = target->second->code[kDosColumn];
+      Entry target;
+      if (!index.Find(name, &target) || target.line == e.line) continue;
+      const char dos = target.code[kDosColumn];
       if (dos != '2' && dos != '3') continue;
       const std::string who = "otro nombre de la orden «" + Utf8(name) + "»", like = ", como ésa";
       Want(e, kDosColumn, dos, who, like, out);
-      Want(e, kInfoColumn, target->second->code[kInfoColumn], who, like, out);
+      Want(e, kInfoColumn, target.code[kInfoColumn], who, like, out);
       return;
     }
   }

@@ -99,10 +99,19 @@ Page PageOfMark(uint8_t mark) {
 }
 
 bool LooksUtf8(std::string_view bytes) {
-  bool multi = false;
-  for (unsigned char c : bytes) multi = multi || c >= 0x80;
-  std::u32string points;
-  return multi && DecodeUtf8(bytes, &points);
+  Utf8Look look;
+  look.Add(bytes);
+  return look.LooksUtf8();
+}
+
+void Utf8Look::Add(std::string_view piece) {
+  if (broken_) return;
+  bool high = false;
+  for (unsigned char c : piece) high = high || c >= 0x80;
+  // A piece of plain ASCII is valid UTF-8 and has nothing to decode.
+  if (!high) return;
+  multi_byte_ = true;
+  broken_ = !DecodeUtf8(piece, &points_);
 }
 
 std::u32string DecodePage(Page page, std::string_view bytes) {

@@ -28,6 +28,21 @@ Page PageOfMark(uint8_t mark);
 // UTF-8: a table that does was written as UTF-8, whatever its mark says.
 bool LooksUtf8(std::string_view bytes);
 
+// LooksUtf8 over a text that comes in pieces (the fields of a table), each
+// one whole: the verdict is the one for the pieces joined by blanks.
+class Utf8Look {
+ public:
+  void Add(std::string_view piece);
+  // A piece broke UTF-8: no later piece can change the verdict.
+  bool Broken() const { return broken_; }
+  bool LooksUtf8() const { return multi_byte_ && !broken_; }
+
+ private:
+  bool multi_byte_ = false;
+  bool broken_ = false;
+  std::u32string points_;  // reused, so that a piece costs no allocation
+};
+
 // Decodes `bytes` written in `page` (not kUnknown) to code points; bytes that
 // the page leaves undefined, and broken UTF-8, give U+FFFD.
 std::u32string DecodePage(Page page, std::string_view bytes);

@@ -163,7 +163,7 @@ bool PassesCheck(const Args& args, const std::string& path) {
     return false;
   }
   std::vector<TableProblem> problems = FieldProblems(*dbf);
-  const std::string page = PageWarning(path, PageOfTable(*dbf, path));
+  const std::string page = PageWarning(path, PageOfTable(*dbf, path, TextLook::kWhole));
   if (!page.empty()) problems.push_back({"", page});
   for (const TableProblem& p : problems) Warn(args.command, p.where + ": " + p.message);
   return problems.empty();
@@ -178,7 +178,8 @@ int Convert(const Args& args) {
   voca::Status status = voca::DbfFile::Open(path, voca::SplitPath(path).base, &dbf);
   if (!status.ok()) return Fail(args.command, status);
   int code = kExitOk;
-  const std::optional<Page> page = PageToRead(args, path, PageOfTable(*dbf, path), &code);
+  const std::optional<Page> page =
+      PageToRead(args, path, PageOfTable(*dbf, path, TextLook::kWhole), &code);
   if (!page) return code;
 
   std::vector<Column> columns;

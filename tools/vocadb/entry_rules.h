@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <string_view>
 #include <vector>
 
@@ -35,13 +34,28 @@ struct Entry {
   bool Marked(int language) const { return code[kFirstLanguage + language] == '1'; }
 };
 
-// The entries by NAME, for the rules that look at the entry another names.
-using EntryIndex = std::map<std::string_view, const Entry*>;
+// The entries by NAME, for the rules that look at the entry another names:
+// the first entry of each NAME among those the rules look at.  Whoever
+// holds the entries gives it, so that they need not all be Entries at once.
+class EntryIndex {
+ public:
+  // Fills *entry with the entry named `name`, valid until the next call;
+  // false when there is none.
+  virtual bool Find(std::string_view name, Entry* entry) const = 0;
 
-// Every warning of the chosen families (WarningFamily bits) about `terms`,
-// entry by entry in their order.  The fields are code page 437 and may end
-// in blanks, as a table stores them.
-std::vector<Problem> EntryWarnings(const std::vector<const SourceTerm*>& terms, unsigned families);
+ protected:
+  ~EntryIndex() = default;
+};
+
+// The entry of one term's fields, code page 437; they may end in blanks, as
+// a table stores them.
+Entry EntryOf(int line, const std::array<std::string_view, kColumns>& fields);
+
+// Every warning of the chosen families (WarningFamily bits) about `entry`,
+// appended to *out.  Called for each entry in their order, the warnings
+// come entry by entry.
+void EntryWarnings(const Entry& entry, const EntryIndex& index, unsigned families,
+                   std::vector<Problem>* out);
 
 // The rules of each family on one entry; they append to *out.
 void CodeWarnings(const Entry& entry, const Definition& definition, const EntryIndex& index,

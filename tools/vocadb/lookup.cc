@@ -111,12 +111,20 @@ bool Argument(const Args& args, const char* what, std::u32string* out) {
   return false;
 }
 
+// The order a command reads the table in.
+enum class Order {
+  kIndex,           // alphabetical: the index must be there
+  kIndexWhenThere,  // alphabetical when the index is there, else the table's own
+};
+
 // Opens the table in the folder of -C, warning when it is not in code page
-// 437; with `indexed`, with its index (alphabetical order).
-bool OpenTable(const Args& args, bool indexed, voca::Table* table) {
+// 437, in `order`.
+bool OpenTable(const Args& args, Order order, voca::Table* table) {
   if (!EnterFolder(args)) return false;
   const std::string dbf = voca::ResolveFileName("VOCA.DBF");
   if (!dbf.empty()) WarnAboutPage(args.command, dbf);
+  // Looked for in the folder entered, not in the one the tool started in.
+  const bool indexed = order == Order::kIndex || voca::FileExists("XAN_TER.NTX");
   const voca::Status status = indexed ? OpenWithIndex(table) : table->Use("VOCA");
   if (status.ok()) return true;
   FailInFolder(args, status);
@@ -135,7 +143,7 @@ int Similar(const Args& args, const std::u32string& text) {
   constexpr size_t kMostSimilar = 10;
   const std::u32string sought = Fold(text);
   voca::Table table;
-  if (!OpenTable(args, voca::FileExists("XAN_TER.NTX"), &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
   // A typing slip or two; more for longer words.
   const size_t limit = std::max<size_t>(1, std::min<size_t>(3, sought.size() / 3));
   std::vector<Candidate> found;
@@ -177,7 +185,7 @@ int Lookup(const Args& args) {
     }
   }
   voca::Table table;
-  if (!OpenTable(args, true, &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndex, &table)) return kExitFailure;
 
   // As the search does: the entry field's width, trimmed.
   const std::string sought = voca::Trim(text.substr(0, kSearchWidth));
@@ -203,8 +211,7 @@ int Grep(const Args& args) {
   if (word.empty()) return UsageError(args.command, "PALABRA vacía");
   word = Fold(word);
   voca::Table table;
-  // Alphabetical when the index is there, else in the table's order.
-  if (!OpenTable(args, voca::FileExists("XAN_TER.NTX"), &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
   int matches = 0;
   voca::Status status = voca::Status::Ok();
   for (; !table.Eof(); status = table.Skip(1)) {

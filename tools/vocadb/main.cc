@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -85,8 +86,9 @@ constexpr Command kCommands[] = {
      "Comprueba la fuente: cabecera, columnas, anchos, caracteres sin forma en la\n"
      "página 437, códigos, minúsculas en NAME, términos repetidos.  Cada problema\n"
      "sale con su línea y su campo.  Con una tabla (.DBF) comprueba lo que las\n"
-     "pantallas necesitan: tipos y anchos de los campos, registros que faltan,\n"
-     "página de códigos, bytes de control y que XAN_TER.NTX esté al día.\n"
+     "pantallas necesitan: tipos y anchos de los campos, registros que faltan o\n"
+     "que son sólo ceros, página de códigos, bytes de control y que XAN_TER.NTX\n"
+     "esté al día.\n"
      "Avisa de lo que va contra el estilo del diccionario, en dos familias:\n"
      "codigos (las marcas de lenguaje frente al texto, los códigos de las\n"
      "versiones del DOS, los registros, los símbolos, las teclas y los otros\n"
@@ -229,7 +231,13 @@ int Run(int argc, char** argv) {
   if ((command->options & kFormat) && args.format.empty()) {
     return UsageError(args.command, "falta --formato dictd|stardict");
   }
-  return command->run(args);
+  // Memory that runs out anywhere in a command is reported as the store
+  // reports it, not as an abort.
+  try {
+    return command->run(args);
+  } catch (const std::bad_alloc&) {
+    return Fail(args.command, voca::Status::OutOfMemory());
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input.h"
 #include "termtable/term_layout.h"
 #include "vocadb.h"
 
@@ -47,7 +48,7 @@ constexpr size_t kMaxLineBytes = 4096;
 constexpr size_t kMaxProblemsListed = 100;
 
 struct Source {
-  std::vector<SourceTerm> terms;  // every line that could be split into fields
+  size_t terms = 0;  // the lines that could be split into fields
   std::vector<Problem>
       problems;  // in line order, then the entries' warnings: the first kMaxProblemsListed
   size_t unlisted_errors = 0;  // found after those
@@ -67,12 +68,18 @@ struct SourceOptions {
   unsigned warnings = kAllWarnings;  // the families looked for
 };
 
-// Reads a source and checks every rule: the header, twelve columns a line,
-// UTF-8 with a code page 437 form for every character, widths, codes, upper
-// case and uniqueness of NAME, no blanks at the end of a field (they would
-// be lost in the table), LF line ends and a last line end in a tab-separated
-// source.  The rules of the style sheet on the entries that pass those
-// (entry_rules.h) are warnings, listed after the other problems.
-Source ReadSource(std::string_view bytes, SourceOptions options = {});
+class TermStore;
+
+// Reads a source from `in` and checks every rule: the header, twelve columns
+// a line, UTF-8 with a code page 437 form for every character, widths,
+// codes, upper case and uniqueness of NAME, no blanks at the end of a field
+// (they would be lost in the table), LF line ends and a last line end in a
+// tab-separated source.  The rules of the style sheet on the entries that
+// pass those (entry_rules.h) are warnings, listed after the other problems.
+// Every line that can be split into fields is kept in *terms, in line
+// order; of the source itself no more than the line at hand is held.  False,
+// with errno set, when the source cannot be read to its end; *source then
+// holds what came before.
+bool ReadSource(InputFile* in, SourceOptions options, Source* source, TermStore* terms);
 
 }  // namespace vocadb

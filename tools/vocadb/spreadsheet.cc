@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "term_store.h"
 #include "voca_version.h"
 #include "vocadb.h"
 
@@ -80,9 +81,11 @@ std::string Quoted(std::string_view text) { return "«" + std::string(text) + "�
 
 }  // namespace
 
-std::vector<Problem> SpreadsheetDamage(const Source& source, bool tolerant) {
+std::vector<Problem> SpreadsheetDamage(const TermStore& terms, bool tolerant) {
   std::vector<Problem> found;
-  for (const SourceTerm& term : source.terms) {
+  TermStore::Term term;
+  for (uint32_t at = terms.Begin(); at != terms.End();) {
+    at = terms.Read(at, &term);
     for (int i = 0; i < kColumns; ++i) {
       const std::string cell = voca::Cp437ToUtf8(term.fields[i]);
       const char* field = kTermColumns[i].name;
@@ -104,8 +107,9 @@ std::vector<Problem> SpreadsheetDamage(const Source& source, bool tolerant) {
                              ": la hoja de cálculo lo leyó como número y le puso un cero delante",
                          tolerant});
       } else if (i == 0 && AllDigits(cell) && cell[0] != '0') {
-        const std::string padded =
-            ZeroPaddedIn(voca::Cp437ToUtf8(term.fields[1] + " " + term.fields[2]), cell);
+        const std::string padded = ZeroPaddedIn(
+            voca::Cp437ToUtf8(std::string(term.fields[1]) + " " + std::string(term.fields[2])),
+            cell);
         if (!padded.empty()) {
           found.push_back({term.line, field,
                            Quoted(cell) + " era " + Quoted(padded) +
@@ -119,8 +123,8 @@ std::vector<Problem> SpreadsheetDamage(const Source& source, bool tolerant) {
   return found;
 }
 
-size_t ExplainSpreadsheetDamage(Source* source, bool tolerant) {
-  std::vector<Problem> damage = SpreadsheetDamage(*source, tolerant);
+size_t ExplainSpreadsheetDamage(const TermStore& terms, Source* source, bool tolerant) {
+  std::vector<Problem> damage = SpreadsheetDamage(terms, tolerant);
   if (damage.empty()) return 0;
   std::set<std::pair<int, std::string>> cells;
   for (const Problem& p : damage) cells.emplace(p.line, p.field);

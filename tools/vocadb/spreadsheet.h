@@ -11,15 +11,17 @@
 
 namespace vocadb {
 
+class TermStore;
+
 // The cells of the source's terms that show such damage, one problem each
 // with what the cell must have been; a changed number is only a warning
 // with `tolerant`, a formula's error always a problem.
-std::vector<Problem> SpreadsheetDamage(const Source& source, bool tolerant);
+std::vector<Problem> SpreadsheetDamage(const TermStore& terms, bool tolerant);
 
-// Puts the damage of `source` among its problems in line order, in place
-// of what the other rules said of the same cells (a formula's error is not
-// "lower case"); gives how many cells it found.
-size_t ExplainSpreadsheetDamage(Source* source, bool tolerant);
+// Puts the damage of the terms of `source` among its problems in line
+// order, in place of what the other rules said of the same cells (a
+// formula's error is not "lower case"); gives how many cells it found.
+size_t ExplainSpreadsheetDamage(const TermStore& terms, Source* source, bool tolerant);
 
 // The way out, for the end of the report: the README's import steps.
 std::string SpreadsheetFix(size_t cells);
