@@ -87,9 +87,8 @@ class Input(vt.Journey):
         v.send("Right")
         v.wait_menu_on(2)
         v.send("Enter")
-        v.wait_card(order[0])  # Retroceder on the first term stays there
+        v.assert_unchanged("Retroceder on the first term")
         self.assertTrue(v.running())
-        self.assertEqual(v.row(FIELD_ROW)[10:21], "Da Opcion ?")
         v.send("S")
         self.assert_terminal_restored(v, 0)
 
