@@ -16,10 +16,12 @@ EM_JS(void, voca_js_present, (const uint8_t* cells, int border, int row, int col
 });
 
 // The next queued key event: its `key` value into `buf`, modifiers as the
-// bits 1 Ctrl, 2 Alt, 4 Shift in the result plus 8; 0 when none is queued.
+// bits 1 Ctrl, 2 Alt, 4 Shift in the result plus 8; 16 and 32 for the
+// beginning and the end of a paste; 0 when none is queued.
 EM_JS(int, voca_js_take_key, (char* buf, int size), {
   const e = Module.vocaKeys.take();
   if (!e) return 0;
+  if (e.paste) return e.paste === 'begin' ? 16 : 32;
   stringToUTF8(e.key, buf, size);
   return 8 | (e.ctrl ? 1 : 0) | (e.alt ? 2 : 0) | (e.shift ? 4 : 0);
 });
@@ -46,6 +48,8 @@ namespace {
 constexpr double kLowestHertz = 20.0;
 
 constexpr int kKeyNameSize = 64;
+constexpr int kPasteBeginFlag = 16;
+constexpr int kPasteEndFlag = 32;
 
 void SleepUntil(double until_ms) {
   const double ahead = until_ms - emscripten_get_now();
@@ -82,6 +86,8 @@ int BrowserBackend::TakeKey() {
   for (;;) {
     const int flags = voca_js_take_key(name, sizeof name);
     if (flags == 0) return kNoKey;
+    if (flags == kPasteBeginFlag) return kPasteBegin;
+    if (flags == kPasteEndFlag) return kPasteEnd;
     const int key = BrowserKey({name, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0});
     if (key != kNoKey) return key;
   }

@@ -88,6 +88,9 @@ class Console {
   void SetMessageRow(int row) { message_row_ = row; }
   int MessageRow() const { return message_row_; }
 
+  // Keys that came in a paste (between kPasteBegin and kPasteEnd) are
+  // typed only into an entry field; every other key operation drops them.
+
   // INKEY: takes the next waiting key and gives its code, else 0.
   int Inkey();
   // LASTKEY: the code of the last key taken, 0 before the first.
@@ -105,7 +108,9 @@ class Console {
 
   // The one-field entry: edits `*var` (its length is the field's width) at
   // (row, col).  Returns true when the text was stored, false on Esc (then
-  // `*var` is unchanged).  Leaves the cursor at (23, 0).
+  // `*var` is unchanged).  A paste types its characters (and nothing else)
+  // as typing would, so one that reaches the last position ends the entry;
+  // the rest of it is dropped.  Leaves the cursor at (23, 0).
   bool EditField(int row, int col, std::string* var);
 
   void Tone(double hertz, double ticks);
@@ -127,12 +132,19 @@ class Console {
 
  private:
   void TakeKey(int key);
+  // The next key from the backend that is no paste mark, waited for when
+  // `wait` (*waited, when given, gains the time spent); kNoKey when not
+  // waiting and none is there.  *pasted tells whether it came in a paste.
+  int NextKey(bool wait, std::chrono::nanoseconds* waited, bool* pasted);
+  // The same, dropping pasted keys.
+  int NextTypedKey(bool wait, std::chrono::nanoseconds* waited);
 
   Backend& backend_;
   CellBuffer cells_;
   Colours colours_;
   CursorState cursor_;
   int last_key_ = 0;
+  bool in_paste_ = false;  // between the marks of a paste
   bool scoreboard_ = true;
   bool wrap_ = false;
   int message_row_ = -1;  // no message row until set

@@ -23,6 +23,25 @@ Module.vocaKeys = (() => {
   }
   window.addEventListener('keydown', keyDown);
 
+  // A paste is queued as its characters between two marks, so that the
+  // program types it only into an entry field and drops it elsewhere, as it
+  // does a terminal's marked paste.  No field is wider than a row, so the
+  // rest of a long paste is not queued at all.
+  const PASTE_KEEP = 80;
+  function paste(e) {
+    const text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+    e.preventDefault();
+    queue.push({ paste: 'begin' });
+    for (const ch of Array.from(text).slice(0, PASTE_KEEP)) {
+      queue.push({ key: ch, ctrl: false, alt: false, shift: false });
+    }
+    queue.push({ paste: 'end' });
+    const ready = waiting;
+    waiting = [];
+    ready.forEach(resolve => resolve());
+  }
+  window.addEventListener('paste', paste);
+
   return {
     take: () => queue.shift(),
     pending: () => queue.length,
