@@ -133,6 +133,7 @@ int Console::WaitKey() {
 
 int Console::WaitKeyTimed(std::chrono::nanoseconds* waited) {
   Present();
+  backend_.Expect(key_wait_);
   int key = backend_.WaitKey(waited);
   TakeKey(key);
   return key;

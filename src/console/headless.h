@@ -38,6 +38,7 @@ class HeadlessBackend : public Backend {
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override;
   void Erase() override { ++erases; }
+  void Expect(const KeyWait& wait) override { last_wait = wait; }
   int PollKey() override;
   int WaitKey(std::chrono::nanoseconds* waited) override;
   void Pause(long iterations) override;
@@ -61,6 +62,7 @@ class HeadlessBackend : public Backend {
   std::vector<long> pause_log;  // iterations of each Pause call, in order
   uint8_t last_border = 0;
   CursorState last_cursor;
+  KeyWait last_wait;  // what the last wait for a key was for
 
  private:
   struct Pending {
