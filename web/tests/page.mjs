@@ -1,15 +1,16 @@
-// The shared harness of the browser tests: the built page served on
-// localhost, Debian's chromium driven headless through puppeteer-core, the
-// page's screen read back as cells, and the same program on the headless
-// console (under node) to compare it with.
-import { spawn, execFileSync } from 'node:child_process';
+// The shared harness of the browser tests: the folder to deploy (dist/)
+// served on localhost, Debian's chromium driven headless through
+// puppeteer-core, the page's screen read back as cells, and the same program
+// on the headless console (under node) to compare it with.
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, cpSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { createServer } from 'node:net';
 import { before, after } from 'node:test';
+import { serve } from '../tools/serve.mjs';
 
 export const WEB_DIR = process.env.VOCA_WEB_DIR || new URL('../../build-web', import.meta.url).pathname;
+export const DIST_DIR = join(WEB_DIR, 'dist');
 export const DATA_DIR = process.env.VOCA_DATA_DIR || join(WEB_DIR, 'package');
 export const ROWS = 25, COLS = 80;
 
@@ -26,7 +27,7 @@ export async function missingTool() {
   } catch (e) {
     return { reason: 'puppeteer-core is not installed (npm ci in web/)' };
   }
-  if (!existsSync(join(WEB_DIR, 'index.html'))) return { reason: `no page built in ${WEB_DIR} (make web)` };
+  if (!existsSync(join(DIST_DIR, 'index.html'))) return { reason: `no page built in ${DIST_DIR} (make web)` };
   return { chromium };
 }
 
@@ -41,35 +42,11 @@ export async function toolsOrSkip(t) {
   return null;
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
-}
-
-async function waitForServer(port, deadline) {
-  for (;;) {
-    try {
-      const response = await fetch(`http://127.0.0.1:${port}/index.html`, { method: 'HEAD' });
-      if (response.ok) return;
-    } catch (e) { /* not up yet */ }
-    if (Date.now() > deadline) throw new Error('the page server did not start');
-    await new Promise(r => setTimeout(r, 50));
-  }
-}
-
-// The page served by Python's http.server on a free port of the loopback.
-export async function servePage() {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', WEB_DIR],
-                       { stdio: 'ignore' });
-  await waitForServer(port, Date.now() + 10000);
-  return { url: `http://127.0.0.1:${port}/index.html`, close: () => server.kill() };
+// The folder to deploy served on a free port of the loopback (options as
+// serve() takes them: a path prefix, files missing).  `url` is its page.
+export async function servePage(options = {}) {
+  const served = await serve(DIST_DIR, options);
+  return Object.assign(served, { base: served.url, url: served.url + 'index.html' });
 }
 
 // Chromium headless with a new, empty profile.
@@ -260,13 +237,15 @@ window.countColours = async (png, x, y, w, h) => {
   const image = new Image();
   image.src = 'data:image/png;base64,' + png;
   await image.decode();
-  const canvas = document.getElementById('screen');
-  const rect = canvas.getBoundingClientRect();
-  const sx = rect.width / canvas.width, sy = rect.height / canvas.height;
+  const g = Module.vocaScreen.geometry;
+  const rect = document.getElementById('screen').getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  const sx = rect.width / g.WIDTH, sy = rect.height / g.HEIGHT;
   const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
   shot.drawImage(image, 0, 0);
-  const left = Math.ceil(rect.left + x * sx) + 1, top = Math.ceil(rect.top + y * sy) + 1;
-  const right = Math.floor(rect.left + (x + w) * sx) - 1, bottom = Math.floor(rect.top + (y + h) * sy) - 1;
+  const left = Math.ceil((rect.left + x * sx) * ratio) + 1, top = Math.ceil((rect.top + y * sy) * ratio) + 1;
+  const right = Math.floor((rect.left + (x + w) * sx) * ratio) - 1;
+  const bottom = Math.floor((rect.top + (y + h) * sy) * ratio) - 1;
   const data = shot.getImageData(left, top, right - left, bottom - top).data;
   const counts = {};
   for (let i = 0; i < data.length; i += 4) {
@@ -280,7 +259,7 @@ window.countColours = async (png, x, y, w, h) => {
 export const KEY_CODES = {
   Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
   ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259,
-  Home: 260, End: 261, PageUp: 262, PageDown: 263, Insert: 264, Delete: 265,
+  Home: 260, End: 261, PageUp: 262, PageDown: 263, Insert: 264, Delete: 265, CtrlPageDown: 267, F1: 273,
 };
 
 // A journey's steps ({press: name} or {type: text}) as the key codes the
@@ -328,4 +307,70 @@ export function browserForFile() {
     if (b.server) b.server.close();
   });
   return b;
+}
+
+// The files the browser keeps for the page, read from its IndexedDB store as
+// the page lays it out (database Module.vocaStore, version 21, object store
+// FILE_DATA, key "<store>/<NAME>", value {timestamp, mode, contents}):
+// {NAME: {bytes, mtime}}.  Waits for the page's saving to end first.
+export async function keptFiles(page) {
+  await page.evaluate(() => Module.vocaFiles.idle());
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open(Module.vocaStore, 21);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction(['FILE_DATA'], 'readonly');
+      const keys = tx.objectStore('FILE_DATA').getAllKeys(), values = tx.objectStore('FILE_DATA').getAll();
+      tx.oncomplete = () => {
+        const out = {};
+        keys.result.forEach((key, i) => {
+          const name = key.slice(Module.vocaStore.length + 1);
+          out[name] = { bytes: Array.from(values.result[i].contents), mtime: values.result[i].timestamp.getTime() };
+        });
+        db.close();
+        resolve(out);
+      };
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+}
+
+// Puts `bytes` in the page's store as the kept file `name`, as the page
+// itself would have kept it.
+export async function putKept(page, name, bytes) {
+  await page.evaluate((name, bytes) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(Module.vocaStore, 21);
+    open.onerror = () => reject(open.error);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes) },
+                                      Module.vocaStore + '/' + name);
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onabort = () => reject(tx.error);
+    };
+  }), name, Array.from(bytes));
+}
+
+// The files of the program's folder in the page: {NAME: bytes}.
+export async function folderFiles(page) {
+  return page.evaluate(() => {
+    const out = {};
+    for (const name of FS.readdir('/voca')) {
+      if (name !== '.' && name !== '..') out[name] = Array.from(FS.readFile('/voca/' + name));
+    }
+    return out;
+  });
+}
+
+// The lines under the picture: the status and the notices, once the page has
+// stored what the program wrote (a failure to store is one of them).
+export async function linesBelow(page) {
+  await page.evaluate(() => Module.vocaFiles.idle());
+  return page.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    notices: Array.from(document.getElementById('notices').children, p => p.textContent),
+  }));
 }
