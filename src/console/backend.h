@@ -56,6 +56,12 @@ class Backend {
   // Takes the next waiting key without waiting; 0 when none is waiting.
   virtual int PollKey() = 0;
 
+  // The program is about to use the files of its folder (at start-up, after
+  // the title).  A backend whose files arrive while the program runs (a web
+  // page that loads its dictionary during the title) waits here until they
+  // are in place; by default they are.
+  virtual void AwaitFiles() {}
+
   // Told before every WaitKey what the key is for; by default unused.
   virtual void Expect(const KeyWait& /*wait*/) {}
 
