@@ -9,6 +9,7 @@
 Module.vocaKeys = (() => {
   const queue = [];
   let waiting = [];
+  let pushed = 0;  // keys queued since the page started
   // 'start' until the program first waits (the title, where any key or tap
   // shortens the pauses), then the kind of each wait: 'any', 'menu' (spans:
   // its prompts, current: the highlighted one), 'field' (spans: the field),
@@ -44,6 +45,7 @@ Module.vocaKeys = (() => {
 
   function push(event) {
     queue.push(event);
+    ++pushed;
     const ready = waiting;
     waiting = [];
     ready.forEach(resolve => resolve());
@@ -71,5 +73,7 @@ Module.vocaKeys = (() => {
       if (wait.kind !== 'busy') Module.vocaMirror.waiting();
     },
     expected: () => expected,
+    // For tests and people: how many keys have been queued so far.
+    pushed: () => pushed,
   };
 })();

@@ -87,8 +87,11 @@ Module.vocaScreen = (() => {
     canvas.style.width = shownWidth / ratio + 'px';
     canvas.style.height = shownHeight / ratio + 'px';
     canvas.style.imageRendering = shownWidth === canvas.width ? 'pixelated' : 'auto';
+    // Centred; at the top when the width bounds it (a phone held upright),
+    // where the keys under it come nearer the thumbs.
+    const byWidth = windowWidth / WIDTH <= (windowHeight - belowHeight) / HEIGHT;
     const left = Math.max(0, Math.floor((windowWidth * ratio - shownWidth) / 2));
-    const top = Math.max(0, Math.floor((windowHeight * ratio - shownHeight - belowHeight * ratio) / 2));
+    const top = byWidth ? 0 : Math.max(0, Math.floor((windowHeight * ratio - shownHeight - belowHeight * ratio) / 2));
     canvas.style.marginLeft = left / ratio + 'px';
     canvas.style.marginTop = top / ratio + 'px';
   }

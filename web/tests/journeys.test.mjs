@@ -72,9 +72,9 @@ test('blinking text blinks on the canvas', async t => {
   const seen = new Set();
   for (let i = 0; i < 20; ++i) {
     seen.add(await v.page.evaluate((row, col) => {
-      const g = Module.vocaScreen.geometry;
+      const g = Module.vocaScreen.geometry, k = Module.vocaScreen.scale().prescale;
       const data = document.getElementById('screen').getContext('2d')
-        .getImageData(g.EDGE + col * g.CELL_W, g.EDGE + row * g.CELL_H, g.CELL_W, g.CELL_H).data;
+        .getImageData((g.EDGE + col * g.CELL_W) * k, (g.EDGE + row * g.CELL_H) * k, g.CELL_W * k, g.CELL_H * k).data;
       let lit = 0;
       for (let i = 0; i < data.length; i += 4) lit += data[i] > 0 ? 1 : 0;
       return lit > 0 ? 'shown' : 'hidden';

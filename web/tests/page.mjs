@@ -7,6 +7,7 @@ import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, cpSync } 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { before, after } from 'node:test';
+import assert from 'node:assert/strict';
 import { serve } from '../tools/serve.mjs';
 
 export const WEB_DIR = process.env.VOCA_WEB_DIR || new URL('../../build-web', import.meta.url).pathname;
@@ -190,6 +191,71 @@ export class VocaPage {
     await this.type(letter);
   }
 
+  // How many keys the page has queued for the program so far.
+  async pushed() {
+    return this.page.evaluate(() => Module.vocaKeys.pushed());
+  }
+
+  // Waits for `count` keys after the `before`th to reach the program, then
+  // for it to wait again with all of them taken: what a tap or a button of
+  // the page gives arrives with its click, after the touch that made it.
+  async keysArrived(before, count) {
+    await this.page.waitForFunction(n => Module.vocaKeys.pushed() >= n, { timeout: 15000, polling: 10 },
+                                    before + count);
+    await this.settle();
+  }
+
+  // Taps the cell (row, col) of the screen with a finger and waits for the
+  // `keys` keys the tap gives; returns the screen then.
+  async tapCell(row, col, keys) {
+    const before = await this.pushed();
+    const at = await this.page.evaluate((row, col) => {
+      const g = Module.vocaScreen.geometry, r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.left + (g.EDGE + (col + 0.5) * g.CELL_W) * r.width / g.WIDTH,
+               y: r.top + (g.EDGE + (row + 0.5) * g.CELL_H) * r.height / g.HEIGHT };
+    }, row, col);
+    await this.page.touchscreen.tap(at.x, at.y);
+    if (keys > 0) await this.keysArrived(before, keys);
+    return this.screen();
+  }
+
+  // Taps the prompt of the menu the program waits in that begins with
+  // `which` (a text), or the prompt numbered `which` from 0; returns the
+  // screen of what it chose.
+  async tapPrompt(which) {
+    const wait = await this.page.evaluate(() => Module.vocaKeys.expected());
+    assert.equal(wait.kind, 'menu', 'the program waits in a menu');
+    const screen = await this.screen();
+    const index = typeof which === 'number' ? which
+      : wait.spans.findIndex(s => screen.row(s.row).slice(s.col, s.col + s.width).trim().startsWith(which));
+    assert.ok(index >= 0 && index < wait.spans.length, `no prompt ${JSON.stringify(which)}`);
+    const span = wait.spans[index];
+    return this.tapCell(span.row, span.col + Math.floor(span.width / 2), index + 2);
+  }
+
+  // Taps the key of the row under the picture whose key name is `key`.
+  async tapKey(key) {
+    const before = await this.pushed();
+    await (await this.page.$(`#pc-keys button[data-key="${key}"]`)).tap();
+    await this.keysArrived(before, 1);
+    return this.screen();
+  }
+
+  // Types `text` with the device's own keyboard: a tap on the entry field
+  // the program edits, which gives the hidden field the focus, then the
+  // text as such a keyboard inserts it.
+  async typeOnDevice(text) {
+    const wait = await this.page.evaluate(() => Module.vocaKeys.expected());
+    assert.equal(wait.kind, 'field', 'the program edits a field');
+    await this.tapCell(wait.spans[0].row, wait.spans[0].col, 0);
+    await this.page.waitForFunction(() => document.activeElement === document.getElementById('typing'));
+    if (!this.cdp) this.cdp = await this.page.createCDPSession();
+    const before = await this.pushed();
+    await this.cdp.send('Input.insertText', { text });
+    await this.keysArrived(before, [...text].length);
+    return this.screen();
+  }
+
   async mainScreen(timeoutMs = 15000) {
     return this.waitScreen('the main screen', s => s.row(21).startsWith('│COMANDOS:'), timeoutMs);
   }
@@ -253,6 +319,60 @@ window.countColours = async (png, x, y, w, h) => {
     counts[hex] = (counts[hex] || 0) + 1;
   }
   return counts;
+};
+
+// The strokes of the glyph in cell (row, col) as the screenshot \`png\`
+// (base64) shows them, for a glyph drawn in a colour whose red is \`lit\` on
+// black: for each dot row of the glyph that has dots, across the cell (axis
+// "x"), or each dot column, down the cell (axis "y"), how many device pixels
+// of ink there are (a pixel of half the colour counts a half) and how many
+// dots the font lights there.  The sums run over the cell and a pixel beyond
+// each side, so that neighbouring cells must be blank.
+window.strokes = async (png, row, col, axis, lit) => {
+  const image = new Image();
+  image.src = 'data:image/png;base64,' + png;
+  await image.decode();
+  const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
+  shot.drawImage(image, 0, 0);
+  const g = Module.vocaScreen.geometry;
+  const font = Uint8Array.from(atob(Module.vgaFont), c => c.charCodeAt(0));
+  const ch = Module.vocaScreen.cells[(row * g.COLS + col) * 2];
+  const rect = document.getElementById('screen').getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  const dotX = x => (rect.left + x * rect.width / g.WIDTH) * ratio;
+  const dotY = y => (rect.top + y * rect.height / g.HEIGHT) * ratio;
+  const x0 = g.EDGE + col * g.CELL_W, y0 = g.EDGE + row * g.CELL_H;
+  const dot = (x, y) => {
+    const bits = font[ch * g.CELL_H + y];
+    return x < 8 ? (bits & (0x80 >> x)) !== 0 : ch >= 0xC0 && ch <= 0xDF && (bits & 1) !== 0;
+  };
+  const out = [];
+  const ink = (x, y, w, h) => {
+    const data = shot.getImageData(x, y, w, h).data;
+    let sum = 0, partial = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const share = Math.min(1, data[i] / lit);
+      sum += share;
+      if (share > 0.02 && share < 0.98) ++partial;
+    }
+    return { ink: sum, partial };
+  };
+  const left = Math.floor(dotX(x0)) - 1, right = Math.ceil(dotX(x0 + g.CELL_W)) + 1;
+  const top = Math.floor(dotY(y0)) - 1, bottom = Math.ceil(dotY(y0 + g.CELL_H)) + 1;
+  if (axis === 'x') {
+    for (let y = 0; y < g.CELL_H; ++y) {
+      let dots = 0;
+      for (let x = 0; x < g.CELL_W; ++x) dots += dot(x, y) ? 1 : 0;
+      if (dots) out.push(Object.assign({ dots }, ink(left, Math.floor(dotY(y0 + y + 0.5)), right - left, 1)));
+    }
+  } else {
+    for (let x = 0; x < g.CELL_W; ++x) {
+      let dots = 0;
+      for (let y = 0; y < g.CELL_H; ++y) dots += dot(x, y) ? 1 : 0;
+      if (dots) out.push(Object.assign({ dots }, ink(Math.floor(dotX(x0 + x + 0.5)), top, 1, bottom - top)));
+    }
+  }
+  return out;
 };`;
 
 // The console's codes of the keys the tests press, by puppeteer's names.
