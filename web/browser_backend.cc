@@ -38,6 +38,11 @@ EM_JS(void, voca_js_expect, (int kind, const int* spans, int count, int current)
   Module.vocaKeys.expect({ kind: ['any', 'menu', 'field', 'viewer'][kind] || 'busy', spans: list, current });
 });
 
+// Resolves when the program's folder holds its files.
+EM_ASYNC_JS(void, voca_js_await_files, (), {
+  await Module.vocaFiles.ready();
+});
+
 // Resolves when a key event is queued.
 EM_ASYNC_JS(void, voca_js_key_arrival, (), {
   await Module.vocaKeys.arrival();
@@ -106,10 +111,13 @@ void BrowserBackend::Present(const CellBuffer& cells, const CursorState& cursor,
   painted_ = true;
 }
 
+void BrowserBackend::AwaitFiles() { voca_js_await_files(); }
+
 void BrowserBackend::Expect(const KeyWait& wait) {
   std::vector<int> spans;
   spans.reserve(wait.spans.size() * 3);
-  for (const ScreenSpan& span : wait.spans) spans.insert(spans.end(), {span.row, span.col, span.width});
+  for (const ScreenSpan& span : wait.spans)
+    spans.insert(spans.end(), {span.row, span.col, span.width});
   voca_js_expect(KindNumber(wait.kind), spans.data(), static_cast<int>(wait.spans.size()),
                  wait.current);
 }

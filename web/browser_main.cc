@@ -1,6 +1,7 @@
 // voca in a web page: the program as on the terminal, on the browser backend,
 // in a folder of the page's own file system that holds the packaged
-// dictionary and keeps what the program writes across reloads.
+// dictionary (loaded while the title runs) and keeps what the program writes
+// across reloads.
 #include <emscripten.h>
 
 #include <string>
@@ -15,9 +16,10 @@
 
 // JavaScript bodies, kept as written (the formatter would read them as C++).
 // clang-format off
-// Makes the program's folder and goes into it (web/js/files.js).
-EM_ASYNC_JS(void, voca_js_open_folder, (), {
-  await Module.vocaFiles.open();
+// Makes the program's folder and goes into it; its files are on their way
+// (web/js/files.js) and in place when the program asks for them.
+EM_JS(void, voca_js_open_folder, (), {
+  Module.vocaFiles.open();
 });
 
 // Stores what the program wrote, before the page offers to start again.

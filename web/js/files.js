@@ -1,10 +1,15 @@
-// The program's folder.  The dictionary comes packaged with the page under
-// /pkg; the program runs in /voca, a copy of it.  What the program writes
-// there (the rebuilt index, SPK) is kept in the browser's storage, in a store
-// named after the packaged table, so an index never outlives the table it
-// was built from; at start-up the kept files are laid over the packaged ones.
-// Storing waits for the program to give the browser its turn: it never does
-// in the middle of writing a file.
+// The program's folder, /voca.  The dictionary comes packed in index.data,
+// which loads while the title runs; the program asks for its files after the
+// title (ready()), and by then they are laid out in the folder.  What the
+// program writes there (the rebuilt index, SPK) is kept in the browser's
+// storage, in a store named after the packaged table, so an index never
+// outlives the table it was built from; the kept files are laid over the
+// packaged ones.  Storing waits for the program to give the browser its
+// turn: it never does in the middle of writing a file.
+//
+// index.data is the packed files one after another; Module.vocaPackage
+// (web/tools/pack.py) gives its size and, for each file, its name and the
+// offsets where it starts and ends.  Both come from the same build.
 //
 // The store is an IndexedDB database named Module.vocaStore (the layout of
 // the earlier versions of the page, so that what they kept is found):
@@ -15,7 +20,7 @@
 // full quota) is caught: the program goes on as if the browser kept
 // nothing, and one line under the picture says that changes are not kept.
 Module.vocaFiles = (() => {
-  const PACKAGE = '/pkg', FOLDER = '/voca';
+  const FOLDER = '/voca', PACKAGE_FILE = 'index.data';
   const DB_VERSION = 21, OBJECTS = 'FILE_DATA';
   // Longest wait for the storage to open before the program starts without it.
   const OPEN_TIMEOUT_MS = 5000;
@@ -23,19 +28,12 @@ Module.vocaFiles = (() => {
   const kept = new Set();  // the names the store holds
   const written = new Set();
   let saving = null, again = false;
+  let packaged = null, keptFiles = null, laidOut = null;
 
   const keyOf = name => Module.vocaStore + '/' + name;
 
   function read(path) {
     try { return FS.readFile(path); } catch (e) { return null; }
-  }
-
-  function names(dir) {
-    try {
-      return FS.readdir(dir).filter(n => n !== '.' && n !== '..' && FS.isFile(FS.stat(dir + '/' + n).mode));
-    } catch (e) {
-      return [];
-    }
   }
 
   function notKept(why) {
@@ -146,22 +144,71 @@ Module.vocaFiles = (() => {
     });
   }
 
-  async function open() {
-    FS.mkdir(FOLDER);
-    for (const n of names(PACKAGE)) FS.writeFile(FOLDER + '/' + n, FS.readFile(PACKAGE + '/' + n));
+  // The packed dictionary: {name: bytes}.  A file that does not come is said
+  // under the picture, and the program waits for its files for good.
+  async function fetchPackage() {
+    const index = Module.vocaPackage;
+    let response;
+    try {
+      response = await fetch(PACKAGE_FILE);
+    } catch (e) {
+      Module.vocaPage.fail(PACKAGE_FILE, String(e));
+      return new Promise(() => {});
+    }
+    if (!response.ok) {
+      Module.vocaPage.fail(PACKAGE_FILE, `HTTP ${response.status}`, response.status);
+      return new Promise(() => {});
+    }
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    if (bytes.length !== index.size) {
+      Module.vocaPage.fail('', `${PACKAGE_FILE}: ${bytes.length} bytes, not ${index.size}`);
+      return new Promise(() => {});
+    }
+    const files = {};
+    for (const file of index.files) files[file.name] = bytes.subarray(file.start, file.end);
+    return files;
+  }
+
+  // The kept files, {} when nothing can be kept.
+  async function openKept() {
     try {
       db = await openStore();
-      const files = await readKept();
-      // (No destructuring in for-of: the build's minifier mangles it.)
-      for (const name of Object.keys(files)) {
-        FS.writeFile(FOLDER + '/' + name, files[name]);
-        kept.add(name);
-      }
+      return await readKept();
     } catch (e) {
       notKept(e);
+      return {};
     }
+  }
+
+  // At the program's start: the folder, and the dictionary and the kept
+  // files on their way.
+  function open() {
+    FS.mkdir(FOLDER);
     FS.chdir(FOLDER);
-    watch();
+    packaged = fetchPackage();
+    keptFiles = openKept();
+  }
+
+  // Resolves once the folder holds the packaged files with the kept ones over
+  // them, from then on each kept as the program writes it.
+  function ready() {
+    if (!laidOut) {
+      laidOut = (async () => {
+        let arrived = false;
+        setTimeout(() => { if (!arrived) Module.vocaPage.status('Cargando el diccionario…'); });
+        const files = await packaged, mine = await keptFiles;
+        arrived = true;
+        Module.vocaPage.status('');
+        // (No destructuring in for-of: the build's minifier mangles it.)
+        for (const name of Object.keys(files)) FS.writeFile(FOLDER + '/' + name, files[name]);
+        for (const name of Object.keys(mine)) {
+          FS.writeFile(FOLDER + '/' + name, mine[name]);
+          kept.add(name);
+        }
+        watch();
+      })();
+    }
+    return laidOut;
   }
 
   // Keeps the files the program wrote as they are now; a file it removed
@@ -202,6 +249,7 @@ Module.vocaFiles = (() => {
 
   return {
     open,
+    ready,
     save: async () => { if (saving) await saving; await save(); },
     idle: async () => { while (saving) await saving; },
     drop,

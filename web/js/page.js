@@ -23,10 +23,12 @@ Module.vocaPage = (() => {
     } else status('Cargando…');
   }
 
-  function fail(guess, detail) {
+  // Says what failed: `guess` the file it seems to be, `code` the server's
+  // answer for it when known.
+  function fail(guess, detail, code) {
     if (failed) return;
     failed = true;
-    if (window.vocaLoadFailed) window.vocaLoadFailed(guess, detail);
+    if (window.vocaLoadFailed) window.vocaLoadFailed(guess, detail, code);
   }
 
   // One line under the picture for each `what`, replaced when said again.
@@ -77,5 +79,5 @@ Module.vocaPage = (() => {
     }
   });
 
-  return { notice, failed: () => failed };
+  return { notice, status, fail, failed: () => failed };
 })();

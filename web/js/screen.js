@@ -1,15 +1,18 @@
 // The screen: 80 x 25 cells of 9 x 16 dots drawn as a VGA draws its text mode,
 // with the glyphs of code page 437, the sixteen colours, blinking, the
-// underline cursor and the border colour around the picture.  The picture is
-// drawn dot for dot on a canvas of its own and put on the page's canvas at a
-// whole number of device pixels a dot (see pictureScale).
+// underline cursor and the border colour around the picture.  The canvas
+// holds the picture at a whole number of pixels a dot (`prescale`), which the
+// page shows as it is or scaled down smoothly (see pictureScale).  What
+// blinks lies over it and blinks by the page's own animations (in
+// shell.html), which run only while it shows and redraw nothing: the cursor
+// is an element of its own, and the dots of blinking text are drawn on a
+// second canvas of the same size, while the picture holds those cells as
+// they are in the blink's dark phase.
 Module.vocaScreen = (() => {
   const COLS = 80, ROWS = 25, CELL_W = 9, CELL_H = 16, EDGE = 8;
   const WIDTH = COLS * CELL_W + 2 * EDGE, HEIGHT = ROWS * CELL_H + 2 * EDGE;
   // Cursor scan lines of the VGA's start-up cursor.
   const CURSOR_TOP = 13, CURSOR_BOTTOM = 14;
-  // The VGA blinks the cursor every 8 frames and blinking text every 16, at 70 Hz.
-  const CURSOR_BLINK_MS = 8 * 1000 / 70, TEXT_BLINK_MS = 16 * 1000 / 70;
   // A whole number of device pixels a dot is taken while it keeps at least
   // this share of the size the window allows.
   const WHOLE_SCALE_SHARE = 0.75;
@@ -24,13 +27,15 @@ Module.vocaScreen = (() => {
   const PIXEL = PALETTE.map(([r, g, b]) => (0xFF << 24 | b << 16 | g << 8 | r) >>> 0);
 
   const font = Uint8Array.from(atob(Module.vgaFont), c => c.charCodeAt(0));
-  let canvas = null, ctx = null, dots = null, dotsCtx = null, image = null, pixels = null;
+  let canvas = null, ctx = null, image = null, pixels = null, cursorMark = null;
+  let blinkCanvas = null, blinkCtx = null, blinkImage = null, blinkPixels = null;
   const cells = new Uint8Array(COLS * ROWS * 2);
   let border = -1, cursor = { row: 0, col: 0, visible: false };
-  let cursorShown = true, textShown = true, cursorTimer = null, textTimer = null;
-  let blinking = [];  // the cells whose attribute blinks
-  // The region of the picture drawn since it was last put on the canvas.
-  let dirty = null;
+  const blinks = new Uint8Array(COLS * ROWS);  // 1 where the blink layer holds dots
+  let blinkCount = 0;
+  // The regions of the picture and of the blink layer drawn since they were
+  // last put on their canvases.
+  let dirty = null, blinkDirty = null;
   // Device pixels a dot on the page's canvas, and the picture's width there.
   let prescale = 1, shownWidth = WIDTH;
   const state = { cells, firstFrameAt: null, presents: 0 };
@@ -38,16 +43,12 @@ Module.vocaScreen = (() => {
   function setUp() {
     canvas = document.getElementById('screen');
     ctx = canvas.getContext('2d', { alpha: false });
-    dots = document.createElement('canvas');
-    dots.width = WIDTH;
-    dots.height = HEIGHT;
-    dotsCtx = dots.getContext('2d', { alpha: false });
-    image = dotsCtx.createImageData(WIDTH, HEIGHT);
-    pixels = new Uint32Array(image.data.buffer);
+    cursorMark = document.getElementById('cursor');
+    blinkCanvas = document.getElementById('blink');
+    if (blinkCanvas) blinkCtx = blinkCanvas.getContext('2d');
     window.addEventListener('resize', fit);
     const below = document.getElementById('below');
     if (below && window.ResizeObserver) new ResizeObserver(fit).observe(below);
-    document.addEventListener('visibilitychange', updateTimers);
     fit();
   }
 
@@ -75,111 +76,136 @@ Module.vocaScreen = (() => {
     const belowHeight = below ? below.offsetHeight : 0;
     const windowWidth = document.documentElement.clientWidth, windowHeight = window.innerHeight;
     const scale = pictureScale(windowWidth * ratio, (windowHeight - belowHeight) * ratio);
-    if (scale.prescale !== prescale || canvas.width !== WIDTH * scale.prescale) {
+    if (!image || scale.prescale !== prescale) {
       prescale = scale.prescale;
       canvas.width = WIDTH * prescale;
       canvas.height = HEIGHT * prescale;
-      ctx.imageSmoothingEnabled = false;
-      ctx.drawImage(dots, 0, 0, canvas.width, canvas.height);
+      image = ctx.createImageData(canvas.width, canvas.height);
+      pixels = new Uint32Array(image.data.buffer);
+      if (blinkCtx) {
+        blinkCanvas.width = canvas.width;
+        blinkCanvas.height = canvas.height;
+        blinkImage = blinkCtx.createImageData(canvas.width, canvas.height);
+        blinkPixels = new Uint32Array(blinkImage.data.buffer);
+      }
+      if (border >= 0) drawBorder();
+      for (let i = 0; i < COLS * ROWS; ++i) drawCell(i);
+      flush();
     }
     shownWidth = scale.width;
     const shownHeight = Math.round(shownWidth * HEIGHT / WIDTH);
-    canvas.style.width = shownWidth / ratio + 'px';
-    canvas.style.height = shownHeight / ratio + 'px';
-    canvas.style.imageRendering = shownWidth === canvas.width ? 'pixelated' : 'auto';
+    for (const layer of blinkCanvas ? [canvas, blinkCanvas] : [canvas]) {
+      layer.style.width = shownWidth / ratio + 'px';
+      layer.style.height = shownHeight / ratio + 'px';
+      layer.style.imageRendering = shownWidth === canvas.width ? 'pixelated' : 'auto';
+    }
     // Centred; at the top when the width bounds it (a phone held upright),
     // where the keys under it come nearer the thumbs.
     const byWidth = windowWidth / WIDTH <= (windowHeight - belowHeight) / HEIGHT;
     const left = Math.max(0, Math.floor((windowWidth * ratio - shownWidth) / 2));
     const top = byWidth ? 0 : Math.max(0, Math.floor((windowHeight * ratio - shownHeight - belowHeight * ratio) / 2));
-    canvas.style.marginLeft = left / ratio + 'px';
-    canvas.style.marginTop = top / ratio + 'px';
+    canvas.parentElement.style.marginLeft = left / ratio + 'px';
+    canvas.parentElement.style.marginTop = top / ratio + 'px';
+    placeCursor();
   }
 
-  function drawCell(index) {
-    const ch = cells[index * 2], attr = cells[index * 2 + 1];
-    const bg = PIXEL[attr >> 4 & 7];
-    const fg = (attr & 0x80) && !textShown ? bg : PIXEL[attr & 15];
-    const row = Math.floor(index / COLS), col = index % COLS;
-    // Line-drawing characters run their last dot into the ninth column.
-    const extend = ch >= 0xC0 && ch <= 0xDF;
-    const showCursor = cursor.visible && cursorShown && row === cursor.row && col === cursor.col;
-    let p = (EDGE + row * CELL_H) * WIDTH + EDGE + col * CELL_W;
-    touch(EDGE + col * CELL_W, EDGE + row * CELL_H, CELL_W, CELL_H);
-    for (let y = 0; y < CELL_H; ++y, p += WIDTH) {
-      let bits = font[ch * CELL_H + y];
-      if (showCursor && y >= CURSOR_TOP && y <= CURSOR_BOTTOM) bits = 0xFF;
-      for (let x = 0; x < 8; ++x) pixels[p + x] = bits & (0x80 >> x) ? fg : bg;
-      pixels[p + 8] = (extend || (showCursor && y >= CURSOR_TOP && y <= CURSOR_BOTTOM)) && (bits & 1) ? fg : bg;
-    }
+  // The underline cursor: the VGA's scan lines across the cell, in the
+  // colour of the cell's text.
+  function placeCursor() {
+    if (!cursorMark) return;
+    cursorMark.hidden = !cursor.visible;
+    if (!cursor.visible) return;
+    const dot = parseFloat(canvas.style.width) / WIDTH;
+    const attr = cells[(cursor.row * COLS + cursor.col) * 2 + 1];
+    const colour = PALETTE[attr & 15];
+    cursorMark.style.left = (EDGE + cursor.col * CELL_W) * dot + 'px';
+    cursorMark.style.top = (EDGE + cursor.row * CELL_H + CURSOR_TOP) * dot + 'px';
+    cursorMark.style.width = CELL_W * dot + 'px';
+    cursorMark.style.height = (CURSOR_BOTTOM - CURSOR_TOP + 1) * dot + 'px';
+    cursorMark.style.background = `rgb(${colour[0]}, ${colour[1]}, ${colour[2]})`;
   }
 
-  function touch(x, y, w, h) {
-    if (!dirty) {
-      dirty = { x0: x, y0: y, x1: x + w, y1: y + h };
-    } else {
-      dirty.x0 = Math.min(dirty.x0, x); dirty.y0 = Math.min(dirty.y0, y);
-      dirty.x1 = Math.max(dirty.x1, x + w); dirty.y1 = Math.max(dirty.y1, y + h);
-    }
-  }
-
-  // Puts what was drawn on the dots' canvas, then on the page's canvas at its
-  // scale, dot for dot.
-  function flush() {
-    if (!dirty) return;
-    // (No destructuring declarations in these scripts: the build's
-    // minifier mangles them.)
-    const x0 = dirty.x0, y0 = dirty.y0, x1 = dirty.x1, y1 = dirty.y1;
-    dotsCtx.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
-    ctx.imageSmoothingEnabled = false;
-    ctx.drawImage(dots, x0, y0, x1 - x0, y1 - y0, x0 * prescale, y0 * prescale,
-                  (x1 - x0) * prescale, (y1 - y0) * prescale);
-    dirty = null;
-  }
-
-  function drawBorder() {
-    touch(0, 0, WIDTH, HEIGHT);
-    const colour = PIXEL[border & 15];
-    for (let y = 0; y < HEIGHT; ++y) {
-      const inside = y >= EDGE && y < HEIGHT - EDGE;
-      for (let x = 0; x < WIDTH; ++x) {
-        if (inside && x === EDGE) x = WIDTH - EDGE;
-        pixels[y * WIDTH + x] = colour;
+  // Paints `count` dots from (x, y) on in `target`, `prescale` pixels square.
+  function paintDots(target, x, y, count, colours) {
+    const width = WIDTH * prescale;
+    for (let dy = 0; dy < prescale; ++dy) {
+      let p = (y * prescale + dy) * width + x * prescale;
+      for (let i = 0; i < count; ++i) {
+        const colour = colours[i];
+        for (let dx = 0; dx < prescale; ++dx) target[p++] = colour;
       }
     }
   }
 
-  // Each blink clock runs only while its part is on the screen (the cursor,
-  // or some blinking text) and the page is in view, and redraws only that.
-  function updateTimers() {
-    const inView = document.visibilityState !== 'hidden';
-    const wantCursor = inView && cursor.visible, wantText = inView && blinking.length > 0;
-    if (wantCursor && !cursorTimer) {
-      cursorTimer = setInterval(() => {
-        cursorShown = !cursorShown;
-        drawCell(cursor.row * COLS + cursor.col);
-        flush();
-      }, CURSOR_BLINK_MS);
-    } else if (!wantCursor && cursorTimer) {
-      clearInterval(cursorTimer);
-      cursorTimer = null;
+  const line = new Uint32Array(CELL_W), blinkLine = new Uint32Array(CELL_W);
+  const TRANSPARENT = 0;
+  // Draws a cell on the picture and, when it blinks or blinked, on the blink
+  // layer: there its dots, on the picture its background alone.
+  function drawCell(index) {
+    const ch = cells[index * 2], attr = cells[index * 2 + 1];
+    const bg = PIXEL[attr >> 4 & 7], fg = PIXEL[attr & 15];
+    const blinking = (attr & 0x80) !== 0 && !!blinkPixels;
+    const layered = blinking || blinks[index] === 1;
+    const row = Math.floor(index / COLS), col = index % COLS;
+    // Line-drawing characters run their last dot into the ninth column.
+    const extend = ch >= 0xC0 && ch <= 0xDF;
+    const x = EDGE + col * CELL_W, y0 = EDGE + row * CELL_H;
+    dirty = grow(dirty, x, y0);
+    if (layered) blinkDirty = grow(blinkDirty, x, y0);
+    for (let y = 0; y < CELL_H; ++y) {
+      const bits = font[ch * CELL_H + y];
+      for (let d = 0; d < CELL_W; ++d) {
+        const lit = d < 8 ? (bits & (0x80 >> d)) !== 0 : extend && (bits & 1) !== 0;
+        line[d] = lit && !blinking ? fg : bg;
+        blinkLine[d] = lit && blinking ? fg : TRANSPARENT;
+      }
+      paintDots(pixels, x, y0 + y, CELL_W, line);
+      if (layered) paintDots(blinkPixels, x, y0 + y, CELL_W, blinkLine);
     }
-    if (wantText && !textTimer) {
-      textTimer = setInterval(() => {
-        textShown = !textShown;
-        for (const i of blinking) drawCell(i);
-        flush();
-      }, TEXT_BLINK_MS);
-    } else if (!wantText && textTimer) {
-      clearInterval(textTimer);
-      textTimer = null;
-      textShown = true;
+    if (blinking !== (blinks[index] === 1)) blinkCount += blinking ? 1 : -1;
+    blinks[index] = blinking ? 1 : 0;
+  }
+
+  // A region grown by the cell at dot (x, y).
+  function grow(region, x, y) {
+    if (!region) return { x0: x, y0: y, x1: x + CELL_W, y1: y + CELL_H };
+    region.x0 = Math.min(region.x0, x); region.y0 = Math.min(region.y0, y);
+    region.x1 = Math.max(region.x1, x + CELL_W); region.y1 = Math.max(region.y1, y + CELL_H);
+    return region;
+  }
+
+  // Puts what was drawn since on the canvases.
+  function flush() {
+    // (No destructuring declarations in these scripts: the build's
+    // minifier mangles them.)
+    const k = prescale;
+    if (dirty) {
+      ctx.putImageData(image, 0, 0, dirty.x0 * k, dirty.y0 * k, (dirty.x1 - dirty.x0) * k, (dirty.y1 - dirty.y0) * k);
+    }
+    if (blinkDirty) {
+      blinkCtx.putImageData(blinkImage, 0, 0, blinkDirty.x0 * k, blinkDirty.y0 * k,
+                            (blinkDirty.x1 - blinkDirty.x0) * k, (blinkDirty.y1 - blinkDirty.y0) * k);
+    }
+    dirty = blinkDirty = null;
+    if (blinkCanvas) blinkCanvas.hidden = blinkCount === 0;
+  }
+
+  function drawBorder() {
+    dirty = { x0: 0, y0: 0, x1: WIDTH, y1: HEIGHT };
+    const colours = new Uint32Array(WIDTH).fill(PIXEL[border & 15]);
+    for (let y = 0; y < HEIGHT; ++y) {
+      if (y >= EDGE && y < HEIGHT - EDGE) {
+        paintDots(pixels, 0, y, EDGE, colours);
+        paintDots(pixels, WIDTH - EDGE, y, EDGE, colours);
+      } else {
+        paintDots(pixels, 0, y, WIDTH, colours);
+      }
     }
   }
 
   state.present = (next, nextBorder, row, col, visible) => {
     if (!canvas) setUp();
-    const oldCursor = cursor.row * COLS + cursor.col;
+    if (!image) return;
     let changed = state.presents === 0;
     for (let i = 0; i < COLS * ROWS; ++i) {
       if (next[i * 2] !== cells[i * 2] || next[i * 2 + 1] !== cells[i * 2 + 1] || state.presents === 0) {
@@ -189,27 +215,23 @@ Module.vocaScreen = (() => {
         drawCell(i);
       }
     }
-    blinking = [];
-    for (let i = 0; i < COLS * ROWS; ++i) if (cells[i * 2 + 1] & 0x80) blinking.push(i);
     cursor = { row, col, visible };
-    drawCell(oldCursor);
-    drawCell(row * COLS + col);
+    placeCursor();
     if (nextBorder !== border) {
       border = nextBorder;
       drawBorder();
     }
     flush();
-    updateTimers();
     ++state.presents;
     if (state.firstFrameAt === null) state.firstFrameAt = performance.now();
     if (changed) Module.vocaMirror.changed(cells);
   };
 
   // For tests and people: where the cursor is, the border's colour index,
-  // which blink clocks run, and the picture's scale.
+  // what blinks now, and the picture's scale.
   state.cursor = () => Object.assign({}, cursor);
   state.border = () => border;
-  state.timers = () => ({ cursor: !!cursorTimer, text: !!textTimer });
+  state.blinking = () => ({ cursor: !!cursorMark && !cursorMark.hidden, text: !!blinkCanvas && !blinkCanvas.hidden });
   state.scale = () => ({ prescale, width: shownWidth });
   state.fit = fit;
   state.pictureScale = pictureScale;

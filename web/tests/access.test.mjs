@@ -62,7 +62,7 @@ test('blinking text does not rewrite the live region', async t => {
   const v = await openAtMain(b.chrome.browser, b.server.url);
   await play(v, [{ type: 'm' }]);
   await v.page.waitForFunction(() => document.getElementById('text').textContent.includes("El Voca's"));
-  assert.deepEqual(await v.page.evaluate(() => Module.vocaScreen.timers()), { cursor: false, text: true },
+  assert.deepEqual(await v.page.evaluate(() => Module.vocaScreen.blinking()), { cursor: false, text: true },
                    'the about page blinks');
   const changes = await v.page.evaluate(() => new Promise(resolve => {
     let count = 0;

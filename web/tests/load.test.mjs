@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { gunzipSync, brotliDecompressSync } from 'node:zlib';
-import { browserForFile, servePage, VocaPage, openAtMain, headlessScreen, DIST_DIR } from './page.mjs';
+import { browserForFile, servePage, openAtMain, headlessScreen, DIST_DIR } from './page.mjs';
 
 const b = browserForFile();
 
@@ -16,9 +16,18 @@ const b = browserForFile();
 const distFiles = () => readdirSync(DIST_DIR).filter(n => !/\.(gz|br)$/.test(n)).sort();
 const withBrotli = () => !!process.env.VOCA_BROTLI;
 
-async function freshPage() {
+// A fresh profile, closed after test `t`.
+async function freshPage(t) {
   const context = await b.chrome.browser.createBrowserContext();
+  t.after(() => context.close());
   return { context, page: await context.newPage() };
+}
+
+// A server of its own for test `t`, closed after it.
+async function ownServer(t, options) {
+  const server = await servePage(options);
+  t.after(() => server.close());
+  return server;
 }
 
 // Waits until the page is controlled by its service worker, which has then
@@ -43,7 +52,7 @@ test('every file in dist/ has its compressed copies, the same bytes', t => {
 
 test('the page loads exactly the files of dist/, compressed, once each, and is installable', async t => {
   if (!b.chromium) return t.skip('tools missing');
-  const server = await servePage();
+  const server = await ownServer(t);
   // The browser's own profile: a page is not installable from a private one.
   const context = b.chrome.browser.defaultBrowserContext();
   const page = await context.newPage();
@@ -71,13 +80,12 @@ test('the page loads exactly the files of dist/, compressed, once each, and is i
     assert.equal(loads[name], 1, `the page loads ${name} once`);
   }
   await page.close();
-  await server.close();
 });
 
 test('once visited, the page starts with no network, also under a path of a site', async t => {
   if (!b.chromium) return t.skip('tools missing');
-  const server = await servePage({ prefix: '/diccionario/voca/' });
-  const { context, page } = await freshPage();
+  const server = await ownServer(t, { prefix: '/diccionario/voca/' });
+  const { context, page } = await freshPage(t);
   await openAtMain(context, server.base, page);
   await serviceWorkerReady(page);
   await server.close();
@@ -87,7 +95,6 @@ test('once visited, the page starts with no network, also under a path of a site
   assert.equal(v.page.url(), server.base);
   assert.deepEqual((await v.screen()).cells, headlessScreen([]).cells);
   assert.equal(await page.evaluate(() => document.getElementById('status').textContent), '');
-  await context.close();
 });
 
 // Each file of the page missing on the server: the program's own files stop
@@ -105,8 +112,8 @@ for (const missing of MISSING) {
   test(`${missing.name} missing on the server: ${missing.stops ? 'a message says so' : 'the page runs'}`,
        async t => {
     if (!b.chromium) return t.skip('tools missing');
-    const server = await servePage({ missing: [missing.name] });
-    const { context, page } = await freshPage();
+    const server = await ownServer(t, { missing: [missing.name] });
+    const { context, page } = await freshPage(t);
     // Every text the loading line shows, as it shows it.
     await page.evaluateOnNewDocument(() => {
       window.statusTexts = [];
@@ -131,18 +138,15 @@ for (const missing of MISSING) {
       assert.match(text, /^(|Cargando…|Cargando el diccionario… \d+ %|Arrancando…|No se ha podido cargar .*)$/,
                    'every text in Spanish');
     }
-    await context.close();
-    await server.close();
   });
 }
 
 test('without JavaScript the page says that it needs it', async t => {
   if (!b.chromium) return t.skip('tools missing');
-  const { context, page } = await freshPage();
+  const { page } = await freshPage(t);
   await page.setJavaScriptEnabled(false);
   await page.goto(b.server.url);
   const text = await page.$eval('body', body => body.innerText);
   assert.equal(text.trim(), "El Voca's necesita JavaScript: actívelo para esta página en el navegador y " +
                             'vuelva a cargarla.');
-  await context.close();
 });
