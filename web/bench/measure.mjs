@@ -5,7 +5,7 @@
 // program waits (at the main menu with the cursor hidden, with it shown as
 // after the help viewer, and on an about page whose text blinks).  A
 // measurement, not a test: run it with `make web-bench`.
-import { statSync } from 'node:fs';
+import { statSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { servePage, launch, VocaPage, play, missingTool, headlessScreen, DIST_DIR } from '../tests/page.mjs';
 
@@ -13,19 +13,53 @@ const IDLE_SECONDS = 10;
 const RUNS = 3;  // first frames measured, each on a first visit; the median is given
 const FIRST_FRAME_GOAL_MS = 2500;
 
-async function idleShare(page) {
-  const before = await page.metrics();
+// The processor time, in seconds, that the process `root` and all its
+// descendants have used (Linux's /proc; null elsewhere).
+function processTime(root) {
+  let stats;
+  try {
+    stats = readdirSync('/proc').filter(d => /^\d+$/.test(d)).map(pid => {
+      try {
+        const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+        return { pid, parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]) };
+      } catch (e) {
+        return null;
+      }
+    }).filter(Boolean);
+  } catch (e) {
+    return null;
+  }
+  let ticks = 0;
+  const todo = [String(root)];
+  while (todo.length) {
+    const pid = todo.pop();
+    for (const s of stats) {
+      if (s.pid === pid) ticks += s.ticks;
+      if (s.parent === pid) todo.push(s.pid);
+    }
+  }
+  return ticks / 100;  // USER_HZ
+}
+
+// The share of a core that the page's main thread (page.metrics) and the
+// whole browser (every process of it) used over IDLE_SECONDS.
+async function idleShare(page, browserPid) {
+  const before = await page.metrics(), beforeAll = processTime(browserPid);
   await new Promise(r => setTimeout(r, IDLE_SECONDS * 1000));
-  const after = await page.metrics();
+  const after = await page.metrics(), afterAll = processTime(browserPid);
   return {
     task: (after.TaskDuration - before.TaskDuration) / IDLE_SECONDS,
     script: (after.ScriptDuration - before.ScriptDuration) / IDLE_SECONDS,
+    all: beforeAll === null ? null : (afterAll - beforeAll) / IDLE_SECONDS,
   };
 }
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kib = bytes => (bytes / 1024).toFixed(1).padStart(8) + ' KiB';
-const percent = share => `${(share.task * 100).toFixed(3)} % of a core busy (${(share.script * 100).toFixed(3)} % in scripts)`;
+const percent = share => `main thread ${(share.task * 100).toFixed(3)} % of a core ` +
+  `(${(share.script * 100).toFixed(3)} % in scripts)` +
+  (share.all === null ? '' : `, the whole browser ${(share.all * 100).toFixed(1)} %`);
 
 // A first visit to `server` in a fresh profile, over `network` (puppeteer's
 // network conditions, or null); the milliseconds from the navigation's start
@@ -79,6 +113,27 @@ try {
   }
   console.log(`  ${'total'.padEnd(22)} ${kib(total)}  sent ${kib(totalSent)}`);
 
+  // Idle once the service worker has kept the page's files.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+  const pid = chrome.browser.process().pid;
+  console.log(`idle, each over ${IDLE_SECONDS} s:`);
+  const blank = await context.newPage();
+  await blank.goto('about:blank');
+  console.log(`  a blank page beside it, for comparison: ${percent(await idleShare(blank, pid))}`);
+  await blank.close();
+  console.log(`  at the main menu, cursor hidden: ${percent(await idleShare(page, pid))}`);
+  await play(v, [{ type: 'h' }, { press: 'Enter' }, { press: 'Escape' }, { press: 'Escape' }]);
+  // The keys started the audio, which rests a second after the last tone.
+  await page.waitForFunction(() => !Module.vocaSound.context() || Module.vocaSound.context().state !== 'running',
+                             { timeout: 10000 });
+  const cursor = await page.evaluate(() => Module.vocaScreen.cursor());
+  console.log(`  at the main menu, cursor ${cursor.visible ? 'shown' : 'hidden'} (blinking): ` +
+              percent(await idleShare(page, pid)));
+  await play(v, [{ type: 'm' }]);
+  console.log(`  on the first about page, its text blinking: ${percent(await idleShare(page, pid))}`);
+  await context.close();
+
   const local = [], localPlain = [], slow = [];
   for (let i = 0; i < RUNS; ++i) {
     local.push(await firstFrame(chrome.browser, compressed, null));
@@ -98,17 +153,6 @@ try {
   console.log(`title until the main menu, no key pressed: ${((mainAt - firstAt) / 1000).toFixed(2)} s ` +
               `(its pauses: ${pauses.toFixed(2)} s, then ${counted.refreshWaits} waits for the next ` +
               `retrace, each up to 1/70 s)`);
-
-  const hidden = await idleShare(page);
-  console.log(`idle at the main menu, cursor hidden: ${percent(hidden)}, over ${IDLE_SECONDS} s`);
-  await play(v, [{ type: 'h' }, { press: 'Enter' }, { press: 'Escape' }, { press: 'Escape' }]);
-  const cursor = await page.evaluate(() => Module.vocaScreen.cursor());
-  const shown = await idleShare(page);
-  console.log(`idle at the main menu, cursor ${cursor.visible ? 'shown' : 'hidden'} (blinking): ${percent(shown)}`);
-  await play(v, [{ type: 'm' }]);
-  const blinking = await idleShare(page);
-  console.log(`idle on the first about page, its text blinking: ${percent(blinking)}`);
-  await context.close();
 } finally {
   await chrome.close();
   await compressed.close();

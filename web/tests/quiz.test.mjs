@@ -34,9 +34,8 @@ for (const c of SOUND_CASES) {
     assert.match(s.row(23), /^La Palabra es: /, 'the verdict of an answer left blank');
     const played = await page.evaluate(() => Module.vocaSound.played);
     assert.deepEqual(played.map(p => [p.hertz, p.audible]), [[330, c.audio]]);
-    if (c.audio) {
-      assert.equal(await page.evaluate(() => Module.vocaSound.context().state), 'running');
-    }
+    // Silent again, the audio rests, as it costs the processor while it runs.
+    if (c.audio) await page.waitForFunction(() => Module.vocaSound.context().state === 'suspended');
     assert.deepEqual(v.errors, []);
     await context.close();
   });
