@@ -106,7 +106,7 @@ deb:
 
 # Installs the package and drives the installed program as a new user (root only).
 deb-test: deb
-	@tools/need-packages --required tmux lintian man-db
+	@tools/need-packages --required tmux lintian man-db appstream
 	/usr/bin/python3 tests/package/check_deb.py voca_*.deb
 
 clean:

@@ -58,6 +58,16 @@ def main():
     # The title on a slow link: the whole title at 115,200 baud within 10 %
     # of its time unthrottled, and at most 450 bytes a step (median).
     ratio("BM_TitleRun/115200", "BM_TitleRun/0", 1.10)
+    # The tool's whole process on a large source: peak memory within four
+    # times the source.
+    for name, label in (("BM_ToolBuildMemory", "vocadb build"),
+                        ("BM_ToolCheckMemory", "vocadb check -")):
+        run = runs.get(name)
+        if run and "times_source" in run:
+            times = run["times_source"]
+            print(f"  {label}: peak RSS {run['peak_rss_mb']:.0f} MB, {times:.2f} times the "
+                  f"{run['source_mb']:.0f} MB source (goal <= 4: "
+                  f"{'met' if times <= 4 else 'missed'})")
     for term in ("tmux", "xterm"):
         run = runs.get("BM_TitleBytes/" + term)
         if run and "median_bytes_per_step" in run:

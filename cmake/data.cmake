@@ -7,14 +7,7 @@ if(NOT TARGET vocadb OR NOT EXISTS ${CMAKE_SOURCE_DIR}/data/terms.tsv)
 endif()
 
 set(VOCA_DATA_DIR ${CMAKE_BINARY_DIR}/voca-data)
-set(VOCA_DATA_FILES ${VOCA_DATA_DIR}/VOCA.DBF ${VOCA_DATA_DIR}/XAN_TER.NTX)
-
-add_custom_command(
-  OUTPUT ${VOCA_DATA_DIR}/VOCA.DBF ${VOCA_DATA_DIR}/XAN_TER.NTX
-  COMMAND vocadb build ${CMAKE_SOURCE_DIR}/data/terms.tsv ${VOCA_DATA_DIR}
-  DEPENDS vocadb ${CMAKE_SOURCE_DIR}/data/terms.tsv
-  COMMENT "Building the term table and its index"
-  VERBATIM)
+set(VOCA_DATA_FILES)
 
 foreach(n 1 2 3 4 5 6)
   set(source ${CMAKE_SOURCE_DIR}/data/sheets/voca${n}.txt)
@@ -40,9 +33,21 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/data/Z0.XAN)
   list(APPEND VOCA_DATA_FILES ${VOCA_DATA_DIR}/Z0.XAN)
 endif()
 
+# The table last: `vocadb build` copies into its folder the help sheets and
+# Z0.XAN that it lacks, from whatever dictionary the builder has, so they
+# are made before it.
+set(VOCA_COMPANION_FILES ${VOCA_DATA_FILES})
+add_custom_command(
+  OUTPUT ${VOCA_DATA_DIR}/VOCA.DBF ${VOCA_DATA_DIR}/XAN_TER.NTX
+  COMMAND vocadb build ${CMAKE_SOURCE_DIR}/data/terms.tsv ${VOCA_DATA_DIR}
+  DEPENDS vocadb ${CMAKE_SOURCE_DIR}/data/terms.tsv ${VOCA_COMPANION_FILES}
+  COMMENT "Building the term table and its index"
+  VERBATIM)
+list(PREPEND VOCA_DATA_FILES ${VOCA_DATA_DIR}/VOCA.DBF ${VOCA_DATA_DIR}/XAN_TER.NTX)
+
 add_custom_target(voca_data ALL DEPENDS ${VOCA_DATA_FILES})
 
-# The shipped dictionary must meet every width and code rule.
+# The shipped dictionary must meet every width, code and style rule.
 if(BUILD_TESTING)
   add_test(NAME vocadb.check_terms
     COMMAND vocadb check --estricto ${CMAKE_SOURCE_DIR}/data/terms.tsv)

@@ -22,8 +22,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Real tones need the sound server's client library, loaded when present.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0")
+# Real tones need the sound server's client library, loaded when present;
+# vocadb's dictd export is compressed by dictzip when it is there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0, dictzip")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -13,6 +13,18 @@ _vocadb() {
       _filedir -d
       return
       ;;
+    --formato)
+      COMPREPLY=($(compgen -W "dictd stardict" -- "$cur"))
+      return
+      ;;
+    --desde)
+      COMPREPLY=($(compgen -W "CP850 CP1252 ISO-8859-1 UTF-8" -- "$cur"))
+      return
+      ;;
+    --avisos)
+      COMPREPLY=($(compgen -W "codigos estilo codigos,estilo" -- "$cur"))
+      return
+      ;;
   esac
   if [[ $cur == -* ]]; then
     local options

@@ -3,6 +3,8 @@
 #include <array>
 #include <unordered_map>
 
+#include "text/unicode.h"
+
 namespace voca {
 namespace {
 
@@ -75,28 +77,6 @@ const Tables& GetTables() {
   return tables;
 }
 
-// Decodes one UTF-8 sequence at text[*i]; advances *i.  Returns U+FFFD for a
-// malformed sequence.
-char32_t DecodeUtf8(std::string_view text, size_t* i) {
-  auto b0 = static_cast<unsigned char>(text[*i]);
-  int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || *i + len > text.size()) {
-    ++*i;
-    return 0xFFFD;
-  }
-  char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (int k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(text[*i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++*i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  *i += len;
-  return cp;
-}
-
 }  // namespace
 
 std::string_view Cp437ToUtf8(uint8_t byte) { return GetTables().utf8[byte]; }
@@ -114,7 +94,7 @@ std::string Utf8ToCp437(std::string_view utf8, bool* ok) {
   if (ok) *ok = true;
   size_t i = 0;
   while (i < utf8.size()) {
-    char32_t cp = DecodeUtf8(utf8, &i);
+    char32_t cp = NextCodePoint(utf8, &i);
     // Line ends, tabs and other ASCII controls stay themselves in text files.
     int b = cp < 0x20 || cp == 0x7F ? static_cast<int>(cp) : UnicodeToCp437(cp);
     if (b < 0) {

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "console/speaker.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_restore.h"
+#include "text/unicode.h"
 
 namespace voca {
 namespace {
@@ -44,6 +46,16 @@ using Clock = std::chrono::steady_clock;
 
 // Shown on a terminal too small for the screen (code page 437).
 constexpr char kTooSmallMessage[] = "Agrande la ventana a 80x25 como m\xA1nimo";
+
+// How long a terminal asked for a larger window may take to answer with
+// its new size before the request to enlarge it is shown.
+constexpr int kResizeAnswerMs = 300;
+
+// NO_COLOR set to anything but "" asks programs for no colour.
+bool ColourRefused() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return no_colour != nullptr && *no_colour != '\0';
+}
 
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -126,6 +138,7 @@ class Tty final : public TerminalBackend {
   bool WaitInput(int timeout_ms);
   void ReadInput();
   void OnResize();
+  void AskForFullSize();
   void Show();
 
   TerminalCaps caps_;
@@ -150,7 +163,7 @@ Tty::Tty(TerminalCaps caps, const termios& saved_mode, int resize_fd)
     : caps_(std::move(caps)),
       saved_mode_(saved_mode),
       resize_fd_(resize_fd),
-      kind_(DisplayKindFor(caps_.colours > 0, caps_.colours, caps_.direct)),
+      kind_(DisplayKindFor(caps_.colours > 0 && !ColourRefused(), caps_.colours, caps_.direct)),
       writer_(caps_, LocaleGlyphs(caps_), kind_),
       decoder_(LocaleInputCharset()) {
   BindKeys();
@@ -158,7 +171,23 @@ Tty::Tty(TerminalCaps caps, const termios& saved_mode, int resize_fd)
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   WriteAll(STDOUT_FILENO, caps_.smcup + caps_.smkx + caps_.enacs);
   speaker_ = OpenSpeaker(STDOUT_FILENO);
+  AskForFullSize();
   OnResize();
+}
+
+// A window smaller than the screen is asked once, at the start, to grow to
+// it (the window operation of xterm and its kin, which others ignore); a
+// terminal that does so sends a change of size, which OnResize then reads.
+void Tty::AskForFullSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  if (size.ws_row >= kRows && size.ws_col >= kCols) return;
+  const int rows = std::max<int>(size.ws_row, kRows);
+  const int cols = std::max<int>(size.ws_col, kCols);
+  WriteAll(STDOUT_FILENO, "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
+  if (resize_fd_ < 0) return;
+  pollfd answer{resize_fd_, POLLIN, 0};
+  poll(&answer, 1, kResizeAnswerMs);
 }
 
 Tty::~Tty() {
@@ -326,12 +355,12 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_MESSAGES, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    *error = "la entrada y la salida estandar deben ser una terminal";
+    *error = ToLocaleCharset("la entrada y la salida estándar deben ser una terminal");
     return nullptr;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0) {
-    *error = "la variable TERM no esta definida";
+    *error = ToLocaleCharset("la variable TERM no está definida");
     return nullptr;
   }
   if (!LoadTerminal(term, STDOUT_FILENO)) {

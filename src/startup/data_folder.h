@@ -17,7 +17,7 @@ struct DataFolderPlaces {
 
 struct DataFolderChoice {
   std::string folder;                // where to work
-  std::vector<std::string> notices;  // to say on stderr once the screen is gone
+  std::vector<std::string> notices;  // to say before the title takes the screen
   std::string error;                 // set when the user's folder cannot be made
 };
 
@@ -27,10 +27,17 @@ struct DataFolderChoice {
 DataFolderPlaces FindDataFolderPlaces();
 
 // Chooses the folder and brings the user's copy up to date.  The current
-// folder when it holds VOCA.DBF (any case) or when nothing is installed;
-// otherwise the user's folder, made whole or not at all: on failure `error`
-// says why and nothing half-made is left.  Installed files that the user has
-// not changed are refreshed; changed ones are kept, with one notice each.
+// folder when it holds VOCA.DBF (any case) of its own, or when nothing is
+// installed; otherwise, also when the current folder is the installed
+// dictionary or a folder the user cannot write that holds the installed
+// table, the user's folder, made whole or not at all (with the umask's
+// permissions): on failure `error` says why and nothing half-made is left.
+// Installed files that the user has not changed are refreshed; changed ones
+// are kept, with one notice each.  Notices and errors are in the locale's
+// character set.
+// Every file is read through the regular-file reader and only as far as a
+// comparison needs: one that is no regular file, cannot be read or is larger
+// than what it is compared with counts as changed, unread.
 DataFolderChoice ChooseDataFolder(const DataFolderPlaces& places);
 
 }  // namespace voca

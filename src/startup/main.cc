@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "session.h"
 #include "startup/data_folder.h"
 #include "startup/vocas.h"
+#include "text/unicode.h"
 #include "voca_version.h"
 
 namespace {
@@ -22,13 +24,16 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 void PrintHelp() {
-  std::printf(
-      "Uso: voca [--help | --version]\n\n"
-      "El Voca's, diccionario de terminos de informatica en modo texto (80x25).\n"
-      "Trabaja con VOCA.DBF, XAN_TER.NTX, Voca1.xan-Voca6.xan y Z0.XAN de la carpeta\n"
-      "actual; si en ella no hay tabla de terminos, con la copia del diccionario\n"
-      "instalado en ${XDG_DATA_HOME:-~/.local/share}/voca/, que hace al empezar.\n"
-      "Pulse ! durante el titulo para reconstruir el indice.  Vease voca(6).\n");
+  std::fputs(
+      voca::ToLocaleCharset(
+          "Uso: voca [--help | --version]\n\n"
+          "El Voca's, diccionario de términos de informática en modo texto (80x25).\n"
+          "Trabaja con VOCA.DBF, XAN_TER.NTX, Voca1.xan-Voca6.xan y Z0.XAN de la carpeta\n"
+          "actual; si en ella no hay tabla de términos propia, con la copia del\n"
+          "diccionario instalado en ${XDG_DATA_HOME:-~/.local/share}/voca/, que hace al\n"
+          "empezar.  Pulse ! durante el título para reconstruir el índice.  Véase voca(6).\n")
+          .c_str(),
+      stdout);
 }
 
 // Handles the arguments; returns -1 to go on with the program, else the exit
@@ -44,14 +49,34 @@ int Arguments(int argc, char** argv) {
     std::printf("voca %s\n", VOCA_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "voca: argumento no valido \"%s\"\nUso: voca [--help | --version]\n",
-               argv[1]);
+  std::fprintf(stderr, "%s \"%s\"\nUso: voca [--help | --version]\n",
+               voca::ToLocaleCharset("voca: argumento no válido").c_str(), argv[1]);
   return kExitUsage;
+}
+
+// The notices of a data folder brought up to date, shown before the title
+// takes the screen: someone who started the program from a desktop menu
+// has a terminal window that closes with the program, so a notice left for
+// the end would never be read.  On a terminal, Enter goes on.
+void ShowNotices(const std::vector<std::string>& notices) {
+  if (notices.empty()) return;
+  for (const std::string& notice : notices) std::fprintf(stderr, "%s\n", notice.c_str());
+  if (!isatty(STDIN_FILENO) || !isatty(STDERR_FILENO)) return;
+  std::fputs("Pulse Intro para seguir.", stderr);
+  std::fflush(stderr);
+  char c = 0;
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || c == '\n') break;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Messages in the character set of the user's locale.
+  std::setlocale(LC_CTYPE, "");
   if (int status = Arguments(argc, argv); status >= 0) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? status : kExitFailure;
   }
@@ -65,6 +90,7 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     return kExitFailure;
   }
+  ShowNotices(place.notices);
   std::string error;
   auto terminal = voca::TerminalBackend::Open(&error);
   if (!terminal) {
@@ -85,6 +111,5 @@ int main(int argc, char** argv) {
   }
   session.table.Close();
   terminal->Restore(closing, clear_screen);
-  for (const std::string& notice : place.notices) std::fprintf(stderr, "%s\n", notice.c_str());
   return exit_code;
 }

@@ -15,8 +15,10 @@
 
 #include "posix/fd.h"
 #include "tablestore/bytes.h"
+#include "tablestore/folder_lock.h"
 #include "tablestore/path.h"
 #include "tablestore/regular_file.h"
+#include "tablestore/signal_hold.h"
 #include "text/text.h"
 
 namespace voca {
@@ -25,6 +27,7 @@ namespace {
 constexpr char kTempMark[] = ".new-";
 constexpr size_t kTempLetters = 6;
 constexpr int kNameTries = 100;
+constexpr int kMostLinks = 40;  // as many as the kernel follows in one path
 
 std::string RandomLetters() {
   static constexpr char kAlphabet[] =
@@ -43,7 +46,7 @@ void RemoveIfAbandoned(int dir, const char* name) {
   const UniqueFd fd(openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return;
   struct stat held, named;
-  if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && fstat(fd.get(), &held) == 0 &&
+  if (LockExclusive(fd.get(), false) == 0 && fstat(fd.get(), &held) == 0 &&
       fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_ino == named.st_ino &&
       held.st_dev == named.st_dev) {
     unlinkat(dir, name, 0);
@@ -73,6 +76,43 @@ bool NamesFile(const std::string& name, int fd) {
          a.st_dev == b.st_dev;
 }
 
+// A link is followed only when it is the writer's own or belongs to the
+// owner of its folder: anyone else who may write in the folder may have
+// planted it there to lead the writer to one of the writer's own files.
+// (The kernel applies this rule in sticky folders that all may write to,
+// when fs.protected_symlinks is set; here it holds in every folder.)
+bool MayFollow(const std::string& link, const struct stat& link_st) {
+  if (link_st.st_uid == geteuid()) return true;
+  struct stat folder;
+  return stat(SplitPath(link).folder.c_str(), &folder) == 0 && folder.st_uid == link_st.st_uid;
+}
+
+// Where the link `link` leads: its contents, relative to its folder unless
+// they begin with a slash.  Empty, with errno set, when it cannot be read.
+std::string LinkContents(const std::string& link) {
+  std::string to(PATH_MAX, '\0');
+  const ssize_t n = readlink(link.c_str(), to.data(), to.size());
+  if (n <= 0 || static_cast<size_t>(n) == to.size()) {
+    if (n == 0) errno = ENOENT;
+    if (n > 0) errno = ENAMETOOLONG;
+    return {};
+  }
+  to.resize(static_cast<size_t>(n));
+  if (to[0] == '/') return to;
+  return SplitPath(link).folder + "/" + to;
+}
+
+// Locks a writer's new file for as long as the writer has it, so that no
+// other writer's clean-up takes it for a dead writer's.  Fails with
+// kOpenError (the errno) when the lock is refused.
+Status LockNewFile(int fd, const std::string& shown_name) {
+  const int err = LockExclusive(fd, true);
+  // Where the file system keeps no locks, nobody's clean-up can lock the
+  // new file either, and so none takes it for a dead writer's.
+  if (err == 0 || LocksUnavailable(err)) return Status::Ok();
+  return Status::OpenError(shown_name, err, std::strerror(err));
+}
+
 }  // namespace
 
 bool IsAtomicTempName(const std::string& name, const std::string& base) {
@@ -91,25 +131,31 @@ Status ResolveWriteTarget(const std::string& path, const std::string& shown_name
                           std::string* target, struct stat* st, bool* exists) {
   *target = path;
   *exists = false;
-  if (lstat(path.c_str(), st) != 0) {
-    if (errno == ENOENT) return Status::Ok();
-    return Status::OpenError(shown_name, errno, std::strerror(errno));
-  }
-  if (S_ISLNK(st->st_mode)) {
-    // Written through the link: the file it leads to is replaced and the
-    // link stays.  A link that leads nowhere is not written through.
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr || stat(real, st) != 0) {
-      const int err = errno;
-      std::free(real);
-      return Status::OpenError(shown_name, err, std::strerror(err));
+  // Written through links: the file they lead to is replaced and the links
+  // stay.  A link that leads nowhere is not written through.
+  for (int links = 0;; ++links) {
+    if (lstat(target->c_str(), st) != 0) {
+      if (errno == ENOENT && links == 0) return Status::Ok();
+      return Status::OpenError(shown_name, errno, std::strerror(errno));
     }
-    *target = real;
-    std::free(real);
+    if (!S_ISLNK(st->st_mode)) break;
+    if (links == kMostLinks) return Status::OpenError(shown_name, ELOOP, std::strerror(ELOOP));
+    if (!MayFollow(*target, *st)) {
+      return Status::OpenError(shown_name, EACCES,
+                               "a link of another user in a folder that others may write to");
+    }
+    std::string to = LinkContents(*target);
+    if (to.empty()) return Status::OpenError(shown_name, errno, std::strerror(errno));
+    *target = std::move(to);
   }
   *exists = true;
   if (const int err = NotRegularError(st->st_mode)) {
     return Status::OpenError(shown_name, err, std::strerror(err));
+  }
+  // A file that its mode keeps from this user's writes is not replaced
+  // either, though the folder would let a new file take its name.
+  if (access(target->c_str(), W_OK) != 0) {
+    return Status::OpenError(shown_name, errno, std::strerror(errno));
   }
   return Status::Ok();
 }
@@ -134,7 +180,11 @@ Status AtomicFile::Create(const std::string& path, const std::string& shown_name
   fd_.Reset(open(SplitPath(path_).folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
   unnamed_ = fd_.valid();
   if (unnamed_) {
-    flock(fd_.get(), LOCK_EX);
+    status = LockNewFile(fd_.get(), shown_name);
+    if (!status.ok()) {
+      Discard();
+      return status;
+    }
   } else {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return Status::OpenError(shown_name, errno, std::strerror(errno));
@@ -164,7 +214,11 @@ Status AtomicFile::CreateNamed(unsigned mode) {
       if (errno != EEXIST) break;
       continue;
     }
-    flock(fd_.get(), LOCK_EX);
+    Status locked = LockNewFile(fd_.get(), shown_name_);
+    if (!locked.ok()) {
+      Discard();
+      return locked;
+    }
     if (!NamesFile(temp_, fd_.get())) fd_.Reset();
   }
   if (!fd_.valid()) {
@@ -187,6 +241,9 @@ Status AtomicFile::Sync() {
 Status AtomicFile::Commit() {
   Status status = Sync();
   if (!status.ok()) return status;
+  // No signal ends the writer between the name and the rename, so that a
+  // stop leaves no temporary name behind.
+  const SignalHold hold;
   if (unnamed_) {
     // Give the whole file a name, then move it over the old one.
     const std::string link = "/proc/self/fd/" + std::to_string(fd_.get());

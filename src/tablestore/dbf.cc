@@ -29,6 +29,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -50,6 +51,9 @@ Status DbfFile::Open(const std::string& path, const std::string& shown_name,
   uint64_t size = 0;
   Status status = OpenForReading(path, shown_name, &dbf->fd_, &size);
   if (!status.ok()) return status;
+  if (fstat(dbf->fd_.get(), &dbf->opened_) != 0) {
+    return Status::OpenError(shown_name, errno, std::strerror(errno));
+  }
   status = dbf->ParseHeader(size);
   if (!status.ok()) return status;
   *out = std::move(dbf);
@@ -95,6 +99,7 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
 
   const uint64_t whole = (file_size - header_length_) / record_length_;
   last_rec_ = whole < header_count_ ? static_cast<uint32_t>(whole) : header_count_;
+  bytes_after_ = file_size - header_length_ - uint64_t{last_rec_} * record_length_;
   return Status::Ok();
 }
 
@@ -133,6 +138,14 @@ Status DbfFile::ParseFields(const std::string& header) {
   return Status::Ok();
 }
 
+bool DbfFile::StillAt(const std::string& path) const {
+  struct stat now, named;
+  return fstat(fd_.get(), &now) == 0 && stat(path.c_str(), &named) == 0 &&
+         now.st_dev == named.st_dev && now.st_ino == named.st_ino &&
+         now.st_size == opened_.st_size && now.st_mtim.tv_sec == opened_.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
+}
+
 const DbfField* DbfFile::FindField(std::string_view name) const {
   for (const DbfField& field : fields_) {
     if (EqualNoCase(field.name, name)) return &field;
@@ -150,6 +163,26 @@ Status DbfFile::ReadRecords(uint32_t first, uint32_t count, std::string* bytes) 
                                                 " cannot be read: " + std::strerror(errno));
     status.os_error = errno;
     return status;
+  }
+  return Status::Ok();
+}
+
+Status DbfFile::ForEachRecord(
+    uint32_t first, uint32_t last,
+    const std::function<bool(uint32_t recno, std::string_view record)>& each) const {
+  assert(first >= 1 && last <= last_rec_);
+  const auto per_chunk =
+      static_cast<uint32_t>(std::max<size_t>(1, kRecordChunkBytes / record_length_));
+  std::string chunk;
+  for (uint64_t at = first; at <= last; at += per_chunk) {
+    const auto n = static_cast<uint32_t>(std::min<uint64_t>(per_chunk, last - at + 1));
+    Status status = ReadRecords(static_cast<uint32_t>(at), n, &chunk);
+    if (!status.ok()) return status;
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string_view record =
+          std::string_view(chunk).substr(size_t{i} * record_length_, record_length_);
+      if (!each(static_cast<uint32_t>(at + i), record)) return Status::Ok();
+    }
   }
   return Status::Ok();
 }

@@ -1,7 +1,10 @@
 // Reading a dBASE III table file (.DBF).  The layout is documented in dbf.cc.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +40,9 @@ class DbfFile {
   uint32_t LastRec() const { return last_rec_; }
   // The record count the header claims.
   uint32_t HeaderRecordCount() const { return header_count_; }
+  // The bytes of the file after record LastRec(): the end-of-file mark, a
+  // record cut short, or whatever a header that claims fewer leaves over.
+  uint64_t BytesAfterRecords() const { return bytes_after_; }
   uint32_t RecordLength() const { return record_length_; }
   uint8_t Version() const { return version_; }
   uint8_t CodePageMark() const { return code_page_mark_; }
@@ -45,10 +51,24 @@ class DbfFile {
   // The field named `name` (case-insensitive), or nullptr.
   const DbfField* FindField(std::string_view name) const;
 
+  // Whether `path` still names the file that was opened, unchanged since:
+  // the same file, of the same size and time of last change.  False when
+  // another writer has put a new table in its place or changed it in place.
+  bool StillAt(const std::string& path) const;
+
   // Reads `count` whole records starting at record `first` (1-based) into
   // `*bytes`, each RecordLength() bytes, the deletion flag first.  The range
   // must lie within 1..LastRec().  A failed or short read is kTableCorrupted.
   Status ReadRecords(uint32_t first, uint32_t count, std::string* bytes) const;
+
+  // Calls `each` with the number and bytes of records `first` to `last`
+  // (within 1..LastRec()) in file order, reading about kRecordChunkBytes at a
+  // time whatever the record length; stops early when `each` returns false.
+  // A failed read is returned as ReadRecords gives it, after the records
+  // before it.
+  Status ForEachRecord(
+      uint32_t first, uint32_t last,
+      const std::function<bool(uint32_t recno, std::string_view record)>& each) const;
 
  private:
   DbfFile() = default;
@@ -56,6 +76,7 @@ class DbfFile {
   Status ParseFields(const std::string& header);
 
   UniqueFd fd_;
+  struct stat opened_ {};  // the file as it was opened
   std::string shown_name_;
   uint8_t version_ = 0;
   uint8_t code_page_mark_ = 0;
@@ -63,8 +84,13 @@ class DbfFile {
   uint32_t last_rec_ = 0;
   uint32_t header_length_ = 0;
   uint32_t record_length_ = 0;
+  uint64_t bytes_after_ = 0;
   std::vector<DbfField> fields_;
 };
+
+// How many bytes of records ForEachRecord reads at once (one record at
+// least).
+constexpr size_t kRecordChunkBytes = size_t{1} << 20;
 
 // The deletion flag of a record: '*' marks it deleted.
 constexpr char kDbfDeletedFlag = '*';

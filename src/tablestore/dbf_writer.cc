@@ -57,11 +57,13 @@ void AppendRecord(const std::vector<DbfFieldSpec>& fields, const DbfRow& row, st
 }
 
 Status WriteRows(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
-                 const std::vector<DbfRow>& rows, DbfDate date) {
+                 size_t count, const std::function<void(DbfRow*)>& next_row, DbfDate date) {
   size_t record_length = 1;
   for (const DbfFieldSpec& field : fields) record_length += field.width;
-  std::string buffer = Header(fields, rows.size(), record_length, date);
-  for (const DbfRow& row : rows) {
+  std::string buffer = Header(fields, count, record_length, date);
+  DbfRow row;
+  for (size_t i = 0; i < count; ++i) {
+    next_row(&row);
     AppendRecord(fields, row, &buffer);
     if (buffer.size() >= kFlush) {
       if (!WriteAll(fd, buffer)) return WriteFailure(shown_name, errno);
@@ -83,7 +85,14 @@ std::string DbfCell(const std::string& value, uint8_t width) {
 
 Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
                   const std::vector<DbfRow>& rows, DbfDate date) {
-  return WriteRows(fd, shown_name, fields, rows, date);
+  size_t next = 0;
+  return WriteRows(
+      fd, shown_name, fields, rows.size(), [&](DbfRow* row) { *row = rows[next++]; }, date);
+}
+
+Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
+                  size_t count, const std::function<void(DbfRow*)>& next_row, DbfDate date) {
+  return WriteRows(fd, shown_name, fields, count, next_row, date);
 }
 
 DbfDate DbfToday() {

@@ -2,7 +2,9 @@
 // writes its table; the dictionary tool and the tests do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,12 @@ Status WriteDbf(const std::string& path, const std::string& shown_name,
 // leaves naming it to the caller.  Fails with kDiskFull when a write fails.
 Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
                   const std::vector<DbfRow>& rows, DbfDate date = DbfToday());
+
+// The same for `count` rows that `next_row` gives one at a time, in order,
+// so that the rows need not all be in memory as DbfRows at once.
+Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
+                  size_t count, const std::function<void(DbfRow*)>& next_row,
+                  DbfDate date = DbfToday());
 
 // A value as a character field of `width` stores it: cut, or padded with
 // blanks.

@@ -88,16 +88,10 @@ std::string MemoRead(const std::string& name) {
   struct stat st;
   UniqueFd in(OpenRegularFile(path, &st));
   if (!in.valid()) return {};
-  std::string text(kMemoLimit, '\0');
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t got = read(in.get(), text.data() + done, text.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {};
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
+  std::string text;
+  if (ReadBounded(in.get(), kMemoLimit, [&](std::string_view block) { text += block; }) < 0) {
+    return {};
   }
-  text.resize(done);
   if (!text.empty() && text.back() == kEndOfText) text.pop_back();
   return text;
 }

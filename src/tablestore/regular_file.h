@@ -6,7 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace voca {
 
@@ -21,5 +24,15 @@ int OpenRegularFile(const std::string& path, struct stat* st);
 // with: EISDIR for a folder, ENXIO for a FIFO, socket or device; 0 for a
 // regular file.
 int NotRegularError(mode_t mode);
+
+// Reads `fd` from where it stands to its end, in blocks handed to `take`
+// one after another, but no more than `limit` bytes.  The number of bytes
+// read, or -1 with errno set when a read fails.
+int64_t ReadBounded(int fd, uint64_t limit, const std::function<void(std::string_view)>& take);
+
+// Reads the whole regular file `path` into *bytes, when it holds at most
+// `limit` bytes.  False with errno set otherwise: the open's error, EISDIR,
+// ENXIO (as OpenRegularFile), or EFBIG for a longer file, which is not read.
+bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes);
 
 }  // namespace voca

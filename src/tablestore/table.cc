@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <new>
 
+#include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 #include "tablestore/dbf.h"
 #include "tablestore/files.h"
+#include "tablestore/folder_lock.h"
 #include "tablestore/ntx.h"
 #include "text/text.h"
 
@@ -14,6 +17,9 @@ namespace voca {
 namespace {
 
 constexpr size_t kReadChunk = 1 << 20;  // bytes of records read at once by an index build
+// Builds of an index before a table that changes under every one of them is
+// reported.
+constexpr int kBuildRounds = 3;
 
 // The file to open for `name` + `extension`: an existing file matched
 // without regard to case, else the name as written.
@@ -83,6 +89,7 @@ Status Table::PositionOn(const NtxEntry& entry) {
 
 Status Table::Use(const std::string& name) {
   Close();
+  table_name_ = name;
   Status status = DbfFile::Open(PathFor(name, ".DBF"), name + ".DBF", &dbf_);
   if (!status.ok()) {
     dbf_.reset();
@@ -99,11 +106,40 @@ Status Table::Use(const std::string& name) {
 
 Status Table::IndexOn(std::string_view key_field, const std::string& name) {
   assert(dbf_);
+  const std::string shown = name + ".NTX";
+  const std::string path = PathFor(name, ".NTX");
+  // One writer at a time in the folder: the table read, the index built
+  // from it and the index named happen with no other writer in between.
+  FolderLock lock;
+  Status status = lock.Acquire(path, shown);
+  if (!status.ok()) return status;
+  for (int round = 1;; ++round) {
+    // A writer that held the folder before may have put a new table in the
+    // place of the one opened: the index is built from the one there now.
+    if (!dbf_->StillAt(PathFor(table_name_, ".DBF"))) {
+      status = Use(table_name_);
+      if (!status.ok()) return status;
+    }
+    bool table_changed = false;
+    status = WriteIndex(key_field, path, shown, &table_changed);
+    if (!status.ok()) return status;
+    if (!table_changed) break;
+    if (round == kBuildRounds) {
+      return Status::OpenError(table_name_ + ".DBF", EAGAIN,
+                               "the table changed while each of its indexes was built");
+    }
+  }
+  status = SetIndex(name);
+  if (!status.ok()) return status;
+  return GoTop();
+}
+
+Status Table::WriteIndex(std::string_view key_field, const std::string& path,
+                         const std::string& shown, bool* table_changed) {
   const DbfField* field = dbf_->FindField(key_field);
   if (field == nullptr) return Status::UndefinedField(std::string(key_field));
   if (field->type != 'C') return Status::TypeMismatch(std::string(key_field));
 
-  const std::string shown = name + ".NTX";
   const uint32_t count = LastRec();
   std::string keys;
   try {
@@ -125,11 +161,18 @@ Status Table::IndexOn(std::string_view key_field, const std::string& name) {
 
   std::string expression;
   for (char c : key_field) expression += AsciiUpper(c);
-  Status status = BuildNtx(PathFor(name, ".NTX"), shown, expression, field->width, keys);
+  AtomicFile file;
+  Status status = file.Create(path, shown);
+  if (status.ok()) status = WriteNtx(file.fd(), shown, expression, field->width, keys);
+  if (status.ok()) status = file.Sync();
   if (!status.ok()) return status;
-  status = SetIndex(name);
-  if (!status.ok()) return status;
-  return GoTop();
+  // A writer that takes no lock (or a folder that cannot be locked) may
+  // have changed the table meanwhile: an index of what it was is not named.
+  if (!dbf_->StillAt(PathFor(table_name_, ".DBF"))) {
+    *table_changed = true;
+    return Status::Ok();
+  }
+  return file.Commit();
 }
 
 Status Table::SetIndex(const std::string& name) {

@@ -31,7 +31,13 @@ class Table {
   // table, one entry per record ascending by the key's bytes, equal keys by
   // record number, and makes it the controlling order, positioned on the
   // first record.  The old file is replaced only once the new one is complete:
-  // a failed build leaves it as it was and no temporary file behind.
+  // a failed build leaves it as it was and no temporary file behind.  The
+  // build holds the folder of `name` (FolderLock) against other writers and
+  // indexes the table that its name names then, opened again when another
+  // writer has replaced it.  Fails with kOpenError (EWOULDBLOCK, naming the
+  // index) when another writer holds the folder past kWriterWait, and
+  // (EAGAIN, naming the table) when a writer that takes no lock changes the
+  // table under every one of a few builds.
   Status IndexOn(std::string_view key_field, const std::string& name);
 
   // SET INDEX: opens `name`.NTX as the controlling order (without moving).
@@ -82,6 +88,8 @@ class Table {
   void Close();
 
  private:
+  Status WriteIndex(std::string_view key_field, const std::string& path, const std::string& shown,
+                    bool* table_changed);
   Status Reposition(uint32_t recno);
   Status PositionOn(const NtxEntry& entry);
   void GoPhantom();
@@ -94,6 +102,7 @@ class Table {
   uint32_t key_offset_ = 0;
   uint32_t key_width_ = 0;
   std::string index_name_;  // as the index's reports name it
+  std::string table_name_;  // as USE was given it
 
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<NtxIndex> ntx_;

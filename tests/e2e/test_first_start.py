@@ -2,11 +2,21 @@
 """First start on the sample data with no key pressed: the title runs to its
 end, the main screen shows the first term of the dictionary with its marks,
 and "S" ends the program with the credit line left on the normal screen and
-the terminal as it was."""
+the terminal as it was.  In a window smaller than the screen (a terminal's
+usual 80x24) the program first asks the terminal, once, to grow to 80x25;
+the request to enlarge the window shows only when it does not."""
 
+import fcntl
+import re
+import struct
+import termios
 import unittest
 
+import voca_pty
 import voca_tmux as vt
+
+ASK_80X25 = b"\x1b[8;25;80t"
+REQUEST = "Agrande la ventana a 80x25"
 
 # The tiles' corners on the title's last picture.
 TILE_CORNERS = [(7, 6, "┌"), (7, 39, "┌"), (16, 21, "┘"), (16, 70, "┘")]
@@ -82,6 +92,43 @@ class FirstStart(vt.Journey):
 
     def test_xterm_256color(self):
         self.run_first_start("xterm-256color")
+
+
+class SmallWindow(unittest.TestCase):
+    def resize(self, p, height, width=80):
+        fcntl.ioctl(p.fd, termios.TIOCSWINSZ, struct.pack("HHHH", height, width, 0, 0))
+        p.width, p.height = width, height
+
+    def test_a_small_window_is_asked_to_grow_once(self):
+        voca_pty.require_pyte(self)
+        title = lambda rows, _: "─" in rows[1] or "▀" in rows[1]
+        request = lambda rows, _: any(REQUEST in row for row in rows)
+        for honours in (True, False):
+            with self.subTest("the terminal grows" if honours else "the terminal stays"):
+                p = voca_pty.VocaPty({"TERM": "xterm-256color", "LANG": "C.UTF-8"}, height=24)
+                self.addCleanup(p.close)
+                p.wait_for("the question to the terminal", lambda *_: ASK_80X25 in p.out)
+                if honours:
+                    self.resize(p, 25)
+                else:
+                    p.wait_for("the request", request)
+                    self.assertGreater(p.out.index(REQUEST.encode()), p.out.index(ASK_80X25),
+                                       "asked before the request")
+                    self.resize(p, 25)
+                p.wait_for("the title", title)
+                # A window made smaller later gets the request, and no new question.
+                self.resize(p, 24)
+                p.wait_for("the request", request)
+                self.resize(p, 25)
+                p.wait_for("the title or the main screen again",
+                           lambda rows, c: not request(rows, c))
+                self.assertEqual(p.out.count(ASK_80X25), 1)
+        # A window large enough is never asked anything.
+        p = voca_pty.VocaPty({"TERM": "xterm-256color", "LANG": "C.UTF-8"}, height=30, width=100)
+        self.addCleanup(p.close)
+        p.wait_for("the title or the main screen, centred",
+                   lambda rows, _: any("▀" in row or "COMANDOS" in row for row in rows))
+        self.assertIsNone(re.search(rb"\x1b\[8;\d+;\d+t", p.out))
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""A terminal without colours (TERM=vt100): the selected entry of each menu
-and the search field show in reverse, the marks, the term and the viewer's
-heading in bold, the placeholders and plain texts in neither."""
+"""A terminal without colours (TERM=vt100), or a colour one under NO_COLOR:
+the selected entry of each menu and the search field show in reverse, the
+marks, the term and the viewer's heading in bold, the placeholders and
+plain texts in neither."""
 
+import os
 import unittest
 
 import voca_tmux as vt
@@ -10,7 +12,22 @@ import voca_tmux as vt
 
 class Monochrome(vt.Journey):
     def test_reverse_and_bold_without_colours(self):
-        v = self.start(term="vt100")
+        self.check_monochrome("vt100")
+
+    def test_no_color_gives_the_same_on_a_colour_terminal(self):
+        saved = os.environ.get("NO_COLOR")
+        self.addCleanup(lambda: os.environ.pop("NO_COLOR") if saved is None
+                        else os.environ.update(NO_COLOR=saved))
+        os.environ["NO_COLOR"] = "1"
+        self.check_monochrome("tmux-256color")
+        # Set but empty, it asks for nothing.
+        os.environ["NO_COLOR"] = ""
+        v = self.start(term="tmux-256color")
+        v.wait_main()
+        self.assertEqual(v.style_at(vt.MAIN_MENU_ROW, 10).get("bg"), 7)
+
+    def check_monochrome(self, term):
+        v = self.start(term=term)
         order = v.ordered()
         record = next(r for r in order if any(test(r) for _, _, test in vt.MARKS)
                       and not all(test(r) for _, _, test in vt.MARKS))
@@ -25,7 +42,7 @@ class Monochrome(vt.Journey):
 
         styled = v.styled()
         colours = [s for row in styled for _, s in row if "fg" in s or "bg" in s]
-        self.assertEqual(colours, [], "no colour on a vt100")
+        self.assertEqual(colours, [], "no colour on " + term)
         _, col, prompt, _ = vt.MAIN_MENU[2]
         for c in range(col, col + len(prompt)):
             self.assertEqual(styled[vt.MAIN_MENU_ROW][c][1], {"reverse": True}, "Buscar at %d" % c)

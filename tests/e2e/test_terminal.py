@@ -10,7 +10,6 @@ cursor, change its colours, title or mode."""
 import os
 import signal
 import subprocess
-import time
 import unittest
 
 import voca_tmux as vt
@@ -61,7 +60,7 @@ class Terminal(vt.Journey):
         # nothing, "a" moves no card.
         index_before = index_mtime(v)
         v.type("!Sa")
-        time.sleep(0.5)
+        v.wait_keys_read("the keys typed blind")
         v.tmux("resize-window", "-x", "80", "-y", "25")
         order = v.ordered()
         v.wait_card(order[0], vt.TITLE_TIMEOUT)
@@ -80,7 +79,7 @@ class Terminal(vt.Journey):
         self.assertNotIn("COMANDOS", v.text())
         v.send("Right")
         v.type("aS")
-        time.sleep(0.5)
+        v.assert_unchanged("keys typed while the window is too small")
         v.tmux("resize-window", "-x", "80", "-y", "25")
         v.wait_menu_on(1)
         self.assertEqual(v.rows(), screen)
@@ -151,17 +150,18 @@ class Terminal(vt.Journey):
     # Before the screen starts the program speaks Spanish too.
     def test_no_terminal_is_refused_in_spanish(self):
         result = subprocess.run([os.path.abspath(vt.VOCA)], stdin=subprocess.DEVNULL,
-                                capture_output=True, env=dict(os.environ, TERM="xterm-256color"),
+                                capture_output=True,
+                                env=dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8"),
                                 timeout=10)
         self.assertEqual(result.returncode, 2)
         self.assertEqual(result.stderr.decode().strip(),
-                         "voca: la entrada y la salida estandar deben ser una terminal")
+                         "voca: la entrada y la salida estándar deben ser una terminal")
         self.assertEqual(result.stdout, b"")
 
     def test_unset_term_is_refused_in_spanish(self):
         v = self.start(term="")
         self.assertEqual(v.wait_exit(), 2)
-        self.assertEqual(v.text().strip(), "voca: la variable TERM no esta definida")
+        self.assertEqual(v.text().strip(), "voca: la variable TERM no está definida")
 
     # A terminal description that cannot move the cursor (TERM=dumb) would
     # show the screens as one stream of text: it is refused like an unknown one.

@@ -37,12 +37,12 @@ SMALL = source(
     row("DIR", "Lista los archivos de un directorio", "y sus subdirectorios", dos="2", info="1"),
     row("DIRECTORIO", "Lugar del disco donde están los archivos", "Estructura en árbol", info="2"),
     row("ÑANDU", "Ave corredora de América", "* no es un término informático"),
-    row("MICROPROCESADOR", "Circuito que ejecuta las instrucciones", "de un PRG \\ la CPU",
+    row("MICROPROCESADOR", "Circuito que ejecuta las instrucciones", "de un PRG \\ La CPU",
         info="0"),
     row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
     row("PRINTF", "Escribe con formato en la salida", "estándar en C", leng="1", lc="1"),
     row("$G", "Meta-sarta: el signo >", "", sig="4", dos="1"),
-    row("F1", "Tecla de función 1: ayuda", "", sig="5"),
+    row("F1", "Tecla de función 1: ayuda", "", sig="5", info="0"),
 )
 
 
@@ -56,8 +56,12 @@ def read_text(path):
         return f.read()
 
 
-def run(*args, cwd=None):
-    return subprocess.run([VOCADB, *args], cwd=cwd, capture_output=True, timeout=60)
+# The tool's messages in UTF-8, whatever the locale the tests run in.
+os.environ["LC_ALL"] = "C.UTF-8"
+
+
+def run(*args, cwd=None, env=None):
+    return subprocess.run([VOCADB, *args], cwd=cwd, capture_output=True, timeout=60, env=env)
 
 
 class VocadbTest(unittest.TestCase):
@@ -192,7 +196,7 @@ class VocadbTest(unittest.TestCase):
             ("  dire  ", "DIRECTORIO", True),                # trimmed, prefix
             ("DIRX", "F1", False),                           # the next greater term
             ("MICROPROCESADORES", "MICROPROCESADOR", True),  # cut to the field's 15
-            ("ñandu", "ÑANDU", False),                       # ñ is not upper-cased
+            ("ñandu", "ÑANDU", True),                        # ñ upper-cased too
             ("", "$G", True),                                # empty text: the first
         ]
         for text, name, found in cases:
@@ -209,18 +213,18 @@ class VocadbTest(unittest.TestCase):
         out = self.build()
         card = json.loads(run("lookup", "-C", out, "--json", "DIR").stdout)["term"]
         self.assertEqual(card["categories"],
-                         ["D.O.S.", "Comando interno", "Comandos de Aplicacion", "Informatica",
+                         ["D.O.S.", "Comando interno", "Comandos de Aplicación", "Informática",
                           "Software"])
         self.assertIsNone(card["kind"])
         self.assertEqual(card["code"], 68)
         self.assertEqual(card["recno"], 1)
         cpu = json.loads(run("lookup", "-C", out, "--json", "cpu").stdout)["term"]
         self.assertEqual(cpu["kind"], "Sigla")
-        self.assertEqual(cpu["categories"], ["Informatica", "Hardware"])
-        text = run("lookup", "-C", out, "cpu").stdout.decode()
+        self.assertEqual(cpu["categories"], ["Informática", "Hardware"])
+        text = run("lookup", "-C", out, "cpu", env=dict(os.environ, LC_ALL="C.UTF-8")).stdout.decode()
         self.assertIn("CPU  (Sigla)", text)
         self.assertIn("Unidad central de proceso", text)
-        self.assertIn("Categorias: Informatica, Hardware", text)
+        self.assertIn("Categorías: Informática, Hardware", text)
 
     def test_lookup_past_the_last_term_fails(self):
         out = self.build()
@@ -258,7 +262,8 @@ class VocadbTest(unittest.TestCase):
 
     def test_index_without_a_table_reports_the_open_error(self):
         result = run("index", "-C", self.dir)
-        self.assertOneLineError(result, 1, "no se puede abrir «VOCA.DBF»: ")
+        self.assertOneLineError(result, 1, "no se puede abrir «%s/VOCA.DBF»: "
+                                % os.path.realpath(self.dir))
         self.assertEqual(os.listdir(self.dir), [])
 
     # sheet

@@ -12,6 +12,7 @@ at the same time in one folder all end with a whole index.
 """
 
 import os
+import resource
 import shutil
 import socket
 import subprocess
@@ -29,6 +30,10 @@ AT_ONCE = 10  # seconds: far more than any of these runs needs
 
 PARALLEL_WRITERS = 4
 PARALLEL_ROUNDS = 100
+
+
+# The tool's messages in UTF-8, whatever the locale the tests run in.
+os.environ["LC_ALL"] = "C.UTF-8"
 
 
 def run(*args, cwd=None):
@@ -144,6 +149,29 @@ class VocadbFilesTest(unittest.TestCase):
         result = run("check", path)
         self.assertEqual(result.returncode, 1)
         self.assertIn("File too large", result.stderr.decode())
+
+    def test_write_past_the_file_size_limit_is_a_full_disk(self):
+        # Run as a shell runs it, with SIGXFSZ at its default action.
+        limit = 8192
+
+        def cap():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        commands = [
+            # build writes the table first, then the index from its keys.
+            (["build", TERMS, self.path("new")], "VOCA.DBF"),
+            # index names the file with the dictionary's folder.
+            (["index", "-C", self.data], os.path.realpath(self.data) + "/XAN_TER.NTX"),
+            (["export", "-C", self.data, "--formato", "dictd", self.path("out")], "voca.dict"),
+        ]
+        for args, file in commands:
+            with self.subTest(args[0]):
+                result = subprocess.run([VOCADB, *args], capture_output=True, timeout=AT_ONCE,
+                                        preexec_fn=cap, env=dict(os.environ, LC_ALL="C.UTF-8"))
+                err = result.stderr.decode()
+                self.assertEqual(result.returncode, 1, err)
+                self.assertEqual(err, f"vocadb: {args[0]}: no cabe en el disco «{file}»: "
+                                      "File too large\n")
 
     def test_sparse_index_of_15_terabytes_is_read_as_far_as_it_reaches(self):
         index = self.path("data", "XAN_TER.NTX")

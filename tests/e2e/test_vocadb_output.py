@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """No lost data reported as success: every command whose standard output is
 full says so and exits 1, and a command that writes files on a full file
-system exits 1 with a message and leaves no partial file behind."""
+system exits 1 with a message and leaves no partial file behind.  Text for
+people comes in the locale's character set (UTF-8, Latin-1, or ASCII
+stand-ins in the C locale), data (a dump, JSON) in UTF-8 whatever the
+locale, and the labels are spelled one way in every command."""
 
 import errno
 import os
@@ -9,7 +12,8 @@ import shutil
 import subprocess
 import unittest
 
-from vocadb_support import ToolTest, run, source, row, read_bytes, unavailable, many_terms
+from vocadb_support import (ToolTest, run, source, row, read_bytes, unavailable, many_terms,
+                            latin1_locale)
 
 NO_SPACE = os.strerror(errno.ENOSPC)
 C_LOCALE = dict(os.environ, LC_ALL="C")
@@ -36,7 +40,7 @@ class FullOutputTest(ToolTest):
             ("grep, long", ["grep", "-C", shipped, "a"]),
             ("index", ["index", "-C", small]),
             ("build", ["build", src, self.path("built")]),
-            ("convert", ["convert", "--desde", "CP850", os.path.join(small, "VOCA.DBF"),
+            ("convert", ["convert", os.path.join(small, "VOCA.DBF"),
                          self.path("converted")]),
             ("export", ["export", "-C", small, "--formato", "dictd", self.path("exported")]),
             ("sheet", ["sheet", sheet, self.path("Voca1.xan")]),
@@ -50,6 +54,40 @@ class FullOutputTest(ToolTest):
                     if label != "sheet":  # writes nothing to standard output
                         self.assertTrue(err.endswith(
                             f"vocadb: no se pudo escribir la salida: {NO_SPACE}\n"), err)
+
+
+class LocaleTest(ToolTest):
+    def test_text_for_people_in_the_locales_character_set(self):
+        table = self.build(source(row("CONTRASEÑA", "Palabra secreta", "(password)", sig="3",
+                                      info="1")))
+        locales = self.path("locales")
+        latin1 = latin1_locale(locales)
+        cases = [("C.UTF-8", "utf-8"), ("C", None)] + ([(latin1, "latin-1")] if latin1 else [])
+        for locale, charset in cases:
+            with self.subTest(locale):
+                env = dict(os.environ, LC_ALL=locale, LOCPATH=locales)
+                def said(text):
+                    if charset:
+                        return text.encode(charset)
+                    return text.translate(str.maketrans("ÑíóáÍ«»", 'Nioai""')).encode("ascii")
+                typed = "contraseña".encode(charset or "utf-8")
+                card = run("lookup", "-C", table, typed, env=env)
+                self.assertEqual(card.returncode, 0, card.stderr)
+                self.assertEqual(card.stdout.splitlines()[:1],
+                                 [said("CONTRASEÑA  (Símbolo)")])
+                self.assertIn(said("Categorías: Comandos de Aplicación, Informática, Software"),
+                              card.stdout)
+                self.assertIn(said("Código ASCII: 67"), card.stdout)
+                grep = run("grep", "-C", table, "secreta", env=env)
+                self.assertEqual(grep.stdout, said("definición\tCONTRASEÑA\tPalabra secreta\t"
+                                                   "(password)\n"))
+                missing = run("lookup", "-C", self.path("nada"), "x", env=env)
+                self.assertIn(said("no se puede entrar en la carpeta «"), missing.stderr)
+                # Data stays UTF-8.
+                dump = run("dump", os.path.join(table, "VOCA.DBF"), env=env)
+                self.assertIn("CONTRASEÑA".encode(), dump.stdout)
+                json_card = run("lookup", "-C", table, "--json", typed, env=env)
+                self.assertIn('"kind": "Símbolo"'.encode(), json_card.stdout)
 
 
 class FullDiskTest(ToolTest):
@@ -103,14 +141,17 @@ class FullDiskTest(ToolTest):
     def test_commands_that_write_files(self):
         table = os.path.join(self.shipped, "VOCA.DBF")
         self.assertFailsLeavingNothing(["build", self.big, os.path.join(self.disk, "out")], {},
-                                       f"no cabe en el disco «VOCA.DBF»: {NO_SPACE}")
-        self.assertFailsLeavingNothing(["convert", "--desde", "CP850", table,
+                                       f'no cabe en el disco "VOCA.DBF": {NO_SPACE}')
+        self.assertFailsLeavingNothing(["convert", table,
                                         os.path.join(self.disk, "out")], {},
-                                       f"no cabe en el disco «VOCA.DBF»: {NO_SPACE}")
+                                       f'no cabe en el disco "VOCA.DBF": {NO_SPACE}')
+        # The dictd data, compressed, would fit: the disk is filled first.
+        self.fill()
+        before = {"filler": read_bytes(os.path.join(self.disk, "filler"))}
         for form in ["dictd", "stardict"]:
             self.assertFailsLeavingNothing(["export", "-C", self.shipped, "--formato", form,
-                                            os.path.join(self.disk, form)], {},
-                                           f"no cabe en el disco «voca.")
+                                            os.path.join(self.disk, form)], before,
+                                           'no cabe en el disco "voca.')
 
     def test_index_and_sheet_on_a_full_disk(self):
         small = self.build(SMALL, "small")

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Searching the table as a Spanish reader does: lookup tells a miss by its
-status, grep folds accents on vowels but never ñ into n and looks at the
-term too, lookup --parecidos lists the closest terms, and every command
-treats an argument that is not UTF-8 alike."""
+"""Searching the table as a Spanish reader does: lookup upper-cases the
+Spanish way and tells a miss by its status, grep folds accents on vowels but
+never ñ into n and looks at the term too, lookup --parecidos lists the
+closest terms, and every command treats an argument that is not UTF-8
+alike."""
 
 import unittest
 
@@ -16,6 +17,7 @@ TERMS = source(
     row("MICROPROCESADOR", "Circuito que ejecuta las instrucciones", ""),
     row("PINGÜINO", "Mascota de un sistema libre", ""),
     row("ÑANDU", "Ave corredora", ""),
+    row("ZOCALO", "Base donde se pincha un circuito", ""),
 )
 
 
@@ -36,6 +38,22 @@ class SearchTest(ToolTest):
         self.assertIn("(ningún término empieza por «DIRX»; el siguiente es)", out)
         self.assertIn("INTERFAZ", out)
         self.assertEqual(run("lookup", "-C", self.folder, "dire").returncode, 0)
+
+    def test_lookup_upper_cases_as_spanish_writes(self):
+        cases = [
+            ("año", "AÑO 2000"),              # ñ → Ñ
+            ("ñandu", "ÑANDU"),
+            ("pingüino", "PINGÜINO"),         # ü → Ü
+            ("zócalo", "ZOCALO"),             # Ó, which code page 437 lacks, as O
+            ("cpu", "CPU"),
+        ]
+        for text, term in cases:
+            with self.subTest(text):
+                result = run("lookup", "-C", self.folder, text)
+                self.assertEqual(result.returncode, 0, result.stdout.decode())
+                self.assertEqual(result.stdout.decode().splitlines()[0].split("  ")[0], term)
+        result = run("lookup", "-C", self.folder, "--json", "ñan")
+        self.assertIn('"text": "ÑAN", "found": true', result.stdout.decode())
 
     def test_grep_reads_as_a_spanish_reader(self):
         cases = [
@@ -73,6 +91,20 @@ class SearchTest(ToolTest):
         result = run("lookup", "-C", self.folder, "--parecidos", "ZZZZZZZZ")
         self.assertEqual(result.returncode, 1)
         self.assertIn("ningún término se parece", result.stderr.decode())
+
+    def test_the_index_of_the_folder_given_orders_grep_and_similar_terms(self):
+        # The file holds the terms out of order; the folder the tool starts
+        # in holds no index.
+        folder = self.build(source(row("CUT", "Corta el chip"), row("BAT", "Lotes del chip"),
+                                   row("CAR", "Primero del chip")), "unsorted")
+        cases = [(["grep", "-C", folder, "chip"], "definición"),
+                 (["lookup", "-C", folder, "--parecidos", "CAT"], "1")]
+        for args, mark in cases:
+            with self.subTest(args[0]):
+                result = run(*args, cwd=self.dir)
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                lines = [line.split("\t")[:2] for line in result.stdout.decode().splitlines()]
+                self.assertEqual(lines, [[mark, "BAT"], [mark, "CAR"], [mark, "CUT"]])
 
     def test_an_argument_that_is_not_utf8_is_bad_usage_everywhere(self):
         for args in [["lookup", "-C", self.folder, b"A\xf1O"],

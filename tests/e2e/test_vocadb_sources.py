@@ -11,7 +11,8 @@ import unittest
 from vocadb_support import ToolTest, run, source, row, read_bytes, HEADER, COLUMNS
 
 TERMS = source(
-    row("ALGOL", "Lenguaje algorítmico (1958)", "padre de Pascal, \"el clásico\""),
+    row("ALGOL", "Lenguaje algorítmico (1958)", "padre de Pascal, \"el clásico\"", leng="1",
+        lp="1"),
     row("CPU", "Unidad central de proceso", "", sig="2", info="0"),
     row("DIR", "Lista los archivos; con /W, a lo ancho", "", dos="2", info="1"),
 )
@@ -76,6 +77,84 @@ class SourceFormTest(ToolTest):
                 result = run("check", src)
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(src + fragment, result.stderr.decode())
+
+
+BLOCK = 64 << 10  # the tool reads its input this many bytes at a time
+
+
+def filler(n, text_length):
+    """Row `n` of the filler, with `text_length` letters of definition."""
+    text = ("X" + "x" * text_length)[:text_length]  # a meaning begins with a capital
+    return (f"F{n:05d}", text[:42], text[42:])
+
+
+class LongSourceTest(ToolTest):
+    """A source read a block at a time: whatever stands across the end of a
+    block, from a file or from a pipe, reads as it would in one piece."""
+
+    def straddling(self, layout, tricky, pattern, split):
+        """The source and its rows: a header, fillers, the row `tricky` with
+        the first `split` bytes of `pattern` ending the first block, one
+        more row."""
+        line = layout([tricky], header=False)
+        at = line.encode().index(pattern) + split
+        remaining = BLOCK - len(layout([], header=True).encode()) - at
+        bare = len(layout([filler(0, 0)], header=False).encode())  # a filler without text
+        rows = []
+        while remaining > bare + 84:
+            rows.append(filler(len(rows), 42))
+            remaining -= bare + 42
+        rows.append(filler(len(rows), remaining - bare))
+        rows += [tricky, ("ZOCALO", "Base de un procesador")]
+        text = layout(rows, header=True)
+        self.assertEqual(text.encode()[BLOCK - split:BLOCK - split + len(pattern)], pattern)
+        return text, source(*(row(*r) for r in rows))
+
+    def test_what_stands_across_a_block_end(self):
+        def tsv(rows, header):
+            return (HEADER + "\n" if header else "") + "".join(row(*r) + "\n" for r in rows)
+
+        def csv_crlf(rows, header):
+            out = io.StringIO()
+            writer = csv.writer(out, lineterminator="\r\n", quoting=csv.QUOTE_ALL)
+            if header:
+                writer.writerow(COLUMNS)
+            for r in rows:
+                writer.writerow(list(r) + [""] * (len(COLUMNS) - len(r)))
+            return out.getvalue()
+
+        cases = [
+            ("line end", tsv, ("CPU", "Unidad central"), b"\n", 0),
+            ("after the line end", tsv, ("CPU", "Unidad central"), b"\n", 1),
+            ("a letter of two bytes", tsv, ("ÑANDU", "Ave corredora"), "Ñ".encode(), 1),
+            ("CR LF", csv_crlf, ("CPU", "Unidad central"), b"\r\n", 1),
+            ("a doubled quote", csv_crlf, ("CPU", 'Dice "hola"'), b'""', 1),
+            ("a closing quote", csv_crlf, ("CPU", "Unidad, central"), b'",', 1),
+            ("an empty quoted cell", csv_crlf, ("CPU", "", "Segunda"), b',""', 2),
+        ]
+        for label, layout, tricky, pattern, split in cases:
+            text, expected = self.straddling(layout, tricky, pattern, split)
+            for stdin in (False, True):
+                with self.subTest(f"{label}, {'pipe' if stdin else 'file'}"):
+                    src = self.write("long.src", text)
+                    out = self.path("out")
+                    result = run("build", "-" if stdin else src, out,
+                                 stdin=text.encode() if stdin else None)
+                    self.assertEqual(result.returncode, 0, result.stderr.decode())
+                    self.assertEqual(result.stderr, b"")
+                    dumped = run("dump", os.path.join(out, "VOCA.DBF")).stdout.decode()
+                    self.assertEqual(dumped, expected)
+
+    def test_problems_far_into_a_long_source_keep_their_lines(self):
+        rows = [row(f"T{n:05d}", f"Definición {n}") for n in range(20000)]
+        rows[12000] = row("T12000", "Definición", dos="9")
+        rows.append(row("T00000", "La primera, otra vez"))
+        result = run("check", self.write("long.tsv", source(*rows)))
+        self.assertEqual(result.returncode, 1)
+        err = result.stderr.decode()
+        self.assertIn(":12002: DOS: código «9» no válido", err)
+        self.assertIn(":20002: NAME: «T00000» repetido (ya en la línea 2)", err)
+        self.assertIn("2 problemas", err)
 
 
 class RoundTripTest(ToolTest):

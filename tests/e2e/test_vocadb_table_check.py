@@ -110,8 +110,8 @@ class TableCheckTest(ToolTest):
                                  "(la ficha lo muestra como «◙»)")
 
     def test_language_marks_are_warnings_unless_strict(self):
-        folder = self.build(source(row("PRINTF", "Escribe con formato", lc="1"),
-                                   row("WRITELN", "Escribe en Pascal", lp="1")))
+        folder = self.build(source(row("PRINTF", "Escribe con formato", leng="1", lc="1"),
+                                   row("WRITELN", "Escribe en Pascal", leng="1", lp="1")))
         code, err = self.check(folder)
         self.assertEqual(code, 0, err)
         self.assertIn("registro 1: LC: aviso: marcado para C, pero «C» no aparece", err)

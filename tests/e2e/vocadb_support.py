@@ -1,7 +1,8 @@
 """What the tests of the dictionary tool share: the binary, sources written
-as its users write them, and the rule for tools that a machine may lack
-(skipped with the reason locally, a failure in CI)."""
+as its users write them, a home of their own, and the rule for tools that a
+machine may lack (skipped with the reason locally, a failure in CI)."""
 
+import atexit
 import importlib
 import os
 import shutil
@@ -22,6 +23,27 @@ WIDTHS = [18, 42, 42] + [1] * 9
 DBF_FIELDS = "; ".join(f"{name} C({width})" for name, width in zip(COLUMNS, WIDTHS))
 
 
+def _tool_home():
+    """A home of the tests' own whose data folder holds the build's
+    dictionary, as a user's does once voca has run: what the tool takes from
+    the dictionary in use comes from there, never from the machine's user."""
+    home = tempfile.mkdtemp(prefix="vocadb-home-")
+    atexit.register(shutil.rmtree, home, True)
+    data = os.path.join(BINARY_DIR, "voca-data")
+    if os.path.isdir(data):
+        shutil.copytree(data, os.path.join(home, ".local", "share", "voca"))
+    return home
+
+
+TOOL_HOME = _tool_home()
+USER_FOLDER = os.path.join(TOOL_HOME, ".local", "share", "voca")
+os.environ["HOME"] = TOOL_HOME
+os.environ.pop("XDG_DATA_HOME", None)
+# The tool writes its messages in the locale's character set: the tests
+# read them in UTF-8 unless they ask for another locale.
+os.environ["LC_ALL"] = "C.UTF-8"
+
+
 def row(name, purpose="", purpose1="", dos="", sig="", info="", leng="",
         lb="", lco="", lc="", ld="", lp=""):
     return "\t".join([name, purpose, purpose1, dos, sig, info, leng, lb, lco, lc, ld, lp])
@@ -40,6 +62,22 @@ def run(*args, cwd=None, stdin=None, stdout=None, env=None):
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def latin1_locale(folder):
+    """A Latin-1 Spanish locale made in `folder` (for LOCPATH): its name, or
+    None (after the rule for what a machine may lack) when localedef cannot
+    make it."""
+    name = "es_ES.ISO-8859-1"
+    os.makedirs(folder, exist_ok=True)
+    made = subprocess.run(["localedef", "-i", "es_ES", "-f", "ISO-8859-1",
+                           os.path.join(folder, name)], capture_output=True)
+    if made.returncode != 0:
+        if IN_CI:
+            raise AssertionError("localedef cannot make %s (package locales)" % name)
+        print("skipped: localedef cannot make %s (package locales)" % name)
+        return None
+    return name
 
 
 def unavailable(reason):

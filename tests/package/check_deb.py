@@ -2,11 +2,15 @@
 """The Debian package as a user installs it (run as root, changes the
 system): lintian finds no error; `apt-get install ./voca_*.deb` installs it;
 the installed program works for an unprivileged user with an empty home,
-started from an empty folder; `man voca` renders with the installed data
-folder named; removing the package leaves none of its files behind."""
+started from an empty folder (drive_installed.py); `man voca` renders with
+the installed data folder named; the desktop entry's icon is there in every
+size, the AppStream metainfo validates and the README is installed;
+removing the package leaves none of its files behind."""
 
+import configparser
 import os
 import pwd
+import struct
 import shutil
 import subprocess
 import sys
@@ -40,7 +44,40 @@ def make_user():
     return home
 
 
-def drive_as_user(home):
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+
+
+def check_desktop():
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read("/usr/share/applications/voca.desktop", encoding="utf-8")
+    icon = entry["Desktop Entry"]["Icon"]
+    theme = "/usr/share/icons/hicolor"
+    if not os.path.isfile(os.path.join(theme, "scalable", "apps", icon + ".svg")):
+        sys.exit("no scalable icon %r" % icon)
+    for size in ICON_SIZES:
+        path = os.path.join(theme, "%dx%d" % (size, size), "apps", icon + ".png")
+        with open(path, "rb") as f:
+            head = f.read(24)
+        if head[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", head[16:24]) != (size, size):
+            sys.exit("%s is not a PNG of %dx%d" % (path, size, size))
+    run("appstreamcli", "validate", "--no-net", "/usr/share/metainfo/org.example.voca.metainfo.xml")
+    if not os.path.isfile("/usr/share/doc/voca/README.md.gz"):
+        sys.exit("the README is not installed")
+    print("desktop entry, icons, metainfo and README in place")
+
+
+def readonly_copy():
+    """A copy of the installed dictionary that root owns, as another
+    installation or a shared folder would be: the user can read it only."""
+    copy = tempfile.mkdtemp(prefix="voca-shared-")
+    os.chmod(copy, 0o755)
+    for name in os.listdir("/usr/share/voca"):
+        shutil.copy(os.path.join("/usr/share/voca", name), copy)
+    return copy
+
+
+def drive_as_user(home, copy):
     # The checkout may sit in a folder the new user cannot read: the driver
     # and the harness it imports go into a folder of the user's own.
     scripts = tempfile.mkdtemp(prefix="voca-check-")
@@ -50,7 +87,7 @@ def drive_as_user(home):
     for path in (scripts, *(os.path.join(scripts, f) for f in os.listdir(scripts))):
         os.chown(path, entry.pw_uid, entry.pw_gid)
     env = {"HOME": home, "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "USER": USER,
-           "VOCA_PROGRAM": "/usr/bin/voca"}
+           "VOCA_PROGRAM": "/usr/bin/voca", "VOCA_READONLY_COPY": copy}
     run("runuser", "-u", USER, "--", "env", "-i", *["%s=%s" % kv for kv in env.items()],
         "/usr/bin/python3", os.path.join(scripts, "drive_installed.py"), cwd="/")
     shutil.rmtree(scripts, ignore_errors=True)
@@ -72,13 +109,16 @@ def main():
     files = subprocess.run(["dpkg", "-L", "voca"], capture_output=True, text=True,
                            check=True).stdout.split()
     home = make_user()
+    copy = readonly_copy()
     try:
         for text in (["/usr/bin/voca", "--version"], ["/usr/bin/vocadb", "--version"]):
             print(subprocess.run(text, capture_output=True, text=True, check=True).stdout, end="")
-        drive_as_user(home)
+        check_desktop()
+        drive_as_user(home, copy)
         check_man()
     finally:
         shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(copy, ignore_errors=True)
         subprocess.run(["userdel", USER])
         run("apt-get", "purge", "-y", "-q", "voca", env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
     left = [f for f in files if os.path.isfile(f) or os.path.islink(f)

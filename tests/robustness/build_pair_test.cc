@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "robustness/child_process.h"
@@ -36,19 +37,11 @@ std::string Source(const std::string& prefix, int terms) {
   return text;
 }
 
-// In a child about to run vocadb: its messages go nowhere.
-void Quiet() {
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDOUT_FILENO);
-  dup2(null, STDERR_FILENO);
-  close(null);
-}
-
 // Runs vocadb build SOURCE data in a child; `prepare` runs in the child first.
 int BuildWith(const std::function<void()>& prepare) {
   return testing::RunInChild([&]() -> std::string {
            prepare();
-           Quiet();
+           testing::QuietOutput();
            execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
            return "exec failed";
          })
@@ -119,14 +112,16 @@ TEST_F(BuildPair, FullDiskLeavesTheOldPair) {
   }
 }
 
+int ExecBuild() {
+  // A sanitizer build's leak check cannot run under a tracer.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  testing::QuietOutput();
+  execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
+  return 127;
+}
+
 TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
-  auto exec_build = [] {
-    // A sanitizer build's leak check cannot run under a tracer.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    Quiet();
-    execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
-    return 127;
-  };
+  const auto exec_build = ExecBuild;
   const testing::TracedRun whole = testing::RunKilledAtFileCall([] { return 0; }, exec_build, 0);
   if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
   ASSERT_EQ(whole.exit_code, 0);
@@ -146,6 +141,30 @@ TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
   }
   // The moments between the old index's removal and the new one's rename.
   EXPECT_GT(without_index, 0);
+}
+
+// A signal that can be held back, arriving after any file call, stops the
+// build before its first rename or after its last: the old pair or the new.
+TEST_F(BuildPair, SignalledAfterEveryFileCallLeavesOneWholePair) {
+  const testing::TracedRun whole = testing::RunKilledAtFileCall([] { return 0; }, ExecBuild, 0);
+  if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
+  ASSERT_EQ(whole.exit_code, 0);
+  for (long moment = 1; moment <= whole.file_calls; ++moment) {
+    SCOPED_TRACE("SIGTERM after file call " + std::to_string(moment) + " of " +
+                 std::to_string(whole.file_calls));
+    testing::WriteFileBytes("data/VOCA.DBF", old_.table);
+    testing::WriteFileBytes("data/XAN_TER.NTX", old_.index);
+    const testing::TracedRun run =
+        testing::RunStoppedAtFileCall([] { return 0; }, ExecBuild, moment, SIGTERM);
+    ASSERT_TRUE(run.traced);
+    const Pair now = Folder();
+    EXPECT_TRUE(now == old_ || now == new_)
+        << (now.index.empty() ? "a table without its index" : "a table beside another index");
+    // Nothing else: no temporary name left between two steps.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("data"),
+                            std::filesystem::directory_iterator()),
+              2);
+  }
 }
 
 }  // namespace

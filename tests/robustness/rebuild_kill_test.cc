@@ -3,8 +3,10 @@
 // system calls).  Whenever it dies, XAN_TER.NTX is the old index byte for
 // byte or the new one whole, and nothing is left beside it but, when it dies
 // just before the rename, the new index under its temporary name, which the
-// next build clears.
+// next build clears.  A signal that can be held back (SIGTERM, as from
+// outside) arriving after any of those calls leaves no such name at all.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -32,11 +34,11 @@ using testing::TracedRun;
 // Rebuilds XAN_TER.NTX in a traced child and kills it on entry to its
 // `kill_at`-th file call (counted from the start of the build), or lets it
 // finish when `kill_at` is 0.
-TracedRun RunBuild(long kill_at) {
+TracedRun RunBuild(long kill_at, int signal = SIGKILL) {
   Table table;
-  return testing::RunKilledAtFileCall(
+  return testing::RunStoppedAtFileCall(
       [&] { return table.Use("VOCA").ok() ? 0 : 10; },
-      [&] { return table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12; }, kill_at);
+      [&] { return table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12; }, kill_at, signal);
 }
 
 std::set<std::string> FolderEntries() {
@@ -47,14 +49,20 @@ std::set<std::string> FolderEntries() {
   return names;
 }
 
-TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
-  TempDir dir;
+// An old index beside a larger table; gives the old index's bytes.
+std::string WriteOldPair() {
   std::vector<FixtureTerm> rows(kRecords);
   for (int i = 0; i < kRecords; ++i) rows[i].name = "NEW" + std::to_string(kRecords - i);
   std::vector<FixtureTerm> old_rows(rows.begin(), rows.begin() + 100);
   testing::WriteTermFiles(".", old_rows);
   const std::string old_index = ReadFileBytes("XAN_TER.NTX");
   testing::WriteTermTable("VOCA.DBF", rows);
+  return old_index;
+}
+
+TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
+  TempDir dir;
+  const std::string old_index = WriteOldPair();
 
   // A run to the end gives the new index and the number of moments.
   const TracedRun whole = RunBuild(0);
@@ -98,6 +106,27 @@ TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
   EXPECT_GT(old_kept, 0);
   EXPECT_GT(new_whole, 0);
   EXPECT_LE(leftovers, 1);  // one moment at most: the rename itself
+}
+
+TEST(RebuildKilled, SignalledAfterEveryFileCallLeavesNoTemporaryName) {
+  TempDir dir;
+  const std::string old_index = WriteOldPair();
+  const TracedRun whole = RunBuild(0);
+  if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
+  ASSERT_EQ(whole.exit_code, 0);
+  const std::string new_index = ReadFileBytes("XAN_TER.NTX");
+  const std::set<std::string> clean = {"VOCA.DBF", "XAN_TER.NTX"};
+  for (long moment = 1; moment <= whole.file_calls; ++moment) {
+    SCOPED_TRACE("SIGTERM after file call " + std::to_string(moment) + " of " +
+                 std::to_string(whole.file_calls));
+    WriteFileBytes("XAN_TER.NTX", old_index);
+    const TracedRun run = RunBuild(moment, SIGTERM);
+    ASSERT_TRUE(run.traced);
+    EXPECT_EQ(run.exit_code, 128 + SIGTERM);
+    const std::string index = ReadFileBytes("XAN_TER.NTX");
+    EXPECT_TRUE(index == old_index || index == new_index);
+    ASSERT_EQ(FolderEntries(), clean);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Killing a child with SIGKILL at a chosen moment: on entry to its n-th
-// system call that touches a file, found by tracing its system calls.
+// Stopping a child, or acting beside it, at a chosen moment, found by
+// tracing its system calls: killed with SIGKILL on entry to its n-th system
+// call that touches a file, or sent another signal right after that call
+// returns, or made to wait while the test changes its files.
 #pragma once
 
 #include <signal.h>
@@ -54,16 +56,26 @@ inline bool IsFileCall(uint64_t nr) {
 struct TracedRun {
   bool traced = false;  // false: the child could not be traced here
   long file_calls = 0;  // file calls entered (the last one not run when killed)
-  bool killed = false;
-  int exit_code = -1;  // when not killed
+  bool killed = false;  // killed, or sent the signal
+  int exit_code = -1;   // when not killed: its code; 128 + signal when it died of one
+};
+
+// What the tracer does at a file call of the child.
+enum class AtCall {
+  kGo,           // lets it run
+  kKill,         // kills the child with SIGKILL: the call never runs
+  kSignalAfter,  // sends the signal of the run right after the call returns
 };
 
 // Runs `prepare` and then `body` in a forked child (its result the exit
-// code; it may exec) and kills the child on entry to the `kill_at`-th file
-// call of `body`, or lets it finish when `kill_at` is 0.  A `prepare` that
-// gives non-zero ends the child with that code, untraced.
-inline TracedRun RunKilledAtFileCall(const std::function<int()>& prepare,
-                                     const std::function<int()>& body, long kill_at) {
+// code; it may exec) and asks `at_call` on entry to each file call of
+// `body` (its system call number, and its count from 1) what to do; a
+// signal sent after a call reaches the child as one from outside would.  A
+// `prepare` that gives non-zero ends the child with that code, untraced.
+inline TracedRun TraceFileCalls(const std::function<int()>& prepare,
+                                const std::function<int()>& body,
+                                const std::function<AtCall(uint64_t nr, long count)>& at_call,
+                                int signal = SIGTERM) {
   TracedRun run;
   const pid_t pid = fork();
   if (pid == 0) {
@@ -82,6 +94,7 @@ inline TracedRun RunKilledAtFileCall(const std::function<int()>& prepare,
   ptrace(PTRACE_SETOPTIONS, pid, nullptr,
          PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
   int pass_signal = 0;
+  bool signal_after_call = false;
   for (;;) {
     ptrace(PTRACE_SYSCALL, pid, nullptr, pass_signal);
     pass_signal = 0;
@@ -97,16 +110,40 @@ inline TracedRun RunKilledAtFileCall(const std::function<int()>& prepare,
     }
     __ptrace_syscall_info info{};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
-    if (info.op != PTRACE_SYSCALL_INFO_ENTRY || !IsFileCall(info.entry.nr)) continue;
-    if (++run.file_calls == kill_at) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, &status, 0) == pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {
-      }
+    if (info.op == PTRACE_SYSCALL_INFO_EXIT && signal_after_call) {
+      kill(pid, signal);
+      signal_after_call = false;
       run.killed = true;
-      return run;
+      continue;
     }
+    if (info.op != PTRACE_SYSCALL_INFO_ENTRY || !IsFileCall(info.entry.nr)) continue;
+    const AtCall action = at_call(info.entry.nr, ++run.file_calls);
+    if (action == AtCall::kSignalAfter) signal_after_call = true;
+    if (action != AtCall::kKill) continue;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) == pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    }
+    run.killed = true;
+    return run;
   }
   return run;
+}
+
+// Stops the child at its `at`-th file call, or lets it finish when `at` is
+// 0: with SIGKILL on entry to the call, which then never runs; with any
+// other `signal` right after the call returns.
+inline TracedRun RunStoppedAtFileCall(const std::function<int()>& prepare,
+                                      const std::function<int()>& body, long at, int signal) {
+  const AtCall stop = signal == SIGKILL ? AtCall::kKill : AtCall::kSignalAfter;
+  return TraceFileCalls(
+      prepare, body, [&](uint64_t, long count) { return count == at ? stop : AtCall::kGo; },
+      signal);
+}
+
+// Kills the child with SIGKILL on entry to its `kill_at`-th file call.
+inline TracedRun RunKilledAtFileCall(const std::function<int()>& prepare,
+                                     const std::function<int()>& body, long kill_at) {
+  return RunStoppedAtFileCall(prepare, body, kill_at, SIGKILL);
 }
 
 }  // namespace voca::testing

@@ -1,8 +1,10 @@
-// Files that exist but cannot be read (mode 000) and a folder where nothing
-// can be created: the open-error reports name the file and errno 13, the "!"
-// rebuild replaces an unreadable index, and an unreadable help sheet shows as
-// an empty window.  Root reads every file whatever its mode, so each case
-// runs in a child that has given up root.
+// Files that exist but cannot be read or written (mode 000, 0444) and a
+// folder where nothing can be created: the open-error reports name the file
+// and errno 13; the "!" rebuild replaces an unreadable index that it may
+// write, never one it may not (nor the about pages a read-only SPK); an
+// unreadable help sheet shows as an empty window.  Root reads and writes
+// every file whatever its mode, so each case runs in a child that has given
+// up root.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,52 +86,79 @@ std::string ReportRow(const std::string& report) {
 TEST(Unreadable, StartupReportsTheFileThatCannotBeOpened) {
   const struct {
     const char* name;
-    const char* locked;  // the file of mode 000
+    const char* locked;  // the file whose mode is set
+    mode_t mode;         // for the test's user, who is not the file's owner
     mode_t folder_mode;  // 0555: nothing can be created in the folder
     bool bang;
     std::string outcome;
   } cases[] = {
-      {"table", "VOCA.DBF", 0777, false, ReportRow("Proc VOCAS line 17, open error VOCA.DBF (13)")},
-      {"table, rebuild asked", "VOCA.DBF", 0777, true,
+      {"table", "VOCA.DBF", 0, 0777, false,
+       ReportRow("Proc VOCAS line 17, open error VOCA.DBF (13)")},
+      {"table, rebuild asked", "VOCA.DBF", 0, 0777, true,
        ReportRow("Proc VOCAS line 7, open error VOCA.DBF (13)")},
-      {"index", "XAN_TER.NTX", 0777, false,
+      {"index", "XAN_TER.NTX", 0, 0777, false,
        ReportRow("Proc VOCAS line 17, open error XAN_TER.NTX (13)")},
-      {"index, rebuild asked: the new index replaces it", "XAN_TER.NTX", 0777, true,
-       "card: ATTRIB"},
-      {"index, rebuild asked in a read-only folder", "XAN_TER.NTX", 0555, true,
+      {"index others may write, rebuild asked: the new index replaces it", "XAN_TER.NTX", 0002,
+       0777, true, "card: ATTRIB"},
+      {"index nobody may write, rebuild asked", "XAN_TER.NTX", 0, 0777, true,
+       ReportRow("Proc VOCAS line 8, open error XAN_TER.NTX (13)")},
+      {"read-only index, rebuild asked", "XAN_TER.NTX", 0444, 0777, true,
+       ReportRow("Proc VOCAS line 8, open error XAN_TER.NTX (13)")},
+      {"index, rebuild asked in a read-only folder", "XAN_TER.NTX", 0, 0555, true,
        ReportRow("Proc VOCAS line 8, open error XAN_TER.NTX (13)")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     testing::WriteTermFiles(".", kTerms);
-    ASSERT_EQ(chmod(c.locked, 0), 0);
+    const std::string before = testing::ReadFileBytes(c.locked);
+    ASSERT_EQ(chmod(c.locked, c.mode), 0);
     const testing::ChildOutcome child = AsNobody(c.folder_mode, [&] { return RunStartup(c.bang); });
     if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
     EXPECT_EQ(child.exit_code, 0);
     EXPECT_EQ(child.output, c.outcome);
+    if (c.outcome.rfind("report", 0) == 0) {
+      EXPECT_TRUE(testing::ReadFileBytes(c.locked) == before) << c.locked << " was replaced";
+    }
   }
 }
 
-TEST(Unreadable, AboutPagesReportTheSourceOfTheCopy) {
-  TempDir dir;
-  testing::WriteFileBytes("Z0.XAN", "Marlin Soft\r\n");
-  ASSERT_EQ(chmod("Z0.XAN", 0), 0);
-  const testing::ChildOutcome child = AsNobody(0777, [] {
-    HeadlessSession h;
-    std::string row0;
-    h.backend.before_key = [&](int) { row0 = h.Row(0); };
-    h.backend.PushKey('n');
-    try {
-      AboutPages(h.s);
-    } catch (const ProgramEnd&) {
-      return "report: " + row0;
+// The source that cannot be read, or a read-only target, which stays.
+TEST(Unreadable, AboutPagesReportTheFileOfTheCopy) {
+  const struct {
+    const char* locked;
+    mode_t mode;
+    const char* report;
+  } cases[] = {
+      {"Z0.XAN", 0, "Proc VO1 line 188, open error Z0.XAN (13)"},
+      {"SPK", 0444, "Proc VO1 line 188, open error SPK (13)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locked);
+    TempDir dir;
+    testing::WriteFileBytes("Z0.XAN", "Marlin Soft\r\n");
+    if (std::string(c.locked) == "SPK") testing::WriteFileBytes("SPK", "kept");
+    ASSERT_EQ(chmod(c.locked, c.mode), 0);
+    const testing::ChildOutcome child = AsNobody(0777, [] {
+      HeadlessSession h;
+      std::string row0;
+      h.backend.before_key = [&](int) { row0 = h.Row(0); };
+      h.backend.PushKey('n');
+      try {
+        AboutPages(h.s);
+      } catch (const ProgramEnd&) {
+        return "report: " + row0;
+      }
+      return std::string("returned");
+    });
+    if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
+    EXPECT_EQ(child.output, ReportRow(c.report));
+    if (std::string(c.locked) == "SPK") {
+      EXPECT_EQ(testing::ReadFileBytes("SPK"), "kept");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("SPK"));
     }
-    return std::string("returned");
-  });
-  if (child.output == kCannotDrop) GTEST_SKIP() << kCannotDrop;
-  EXPECT_EQ(child.output, ReportRow("Proc VO1 line 188, open error Z0.XAN (13)"));
-  EXPECT_FALSE(std::filesystem::exists("SPK"));
+  }
 }
 
 TEST(Unreadable, HelpSheetShowsAnEmptyWindow) {

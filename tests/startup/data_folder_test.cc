@@ -4,15 +4,21 @@
 #include "startup/data_folder.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "robustness/child_process.h"
 #include "tablestore/file_limit.h"
 
 namespace voca {
@@ -102,6 +108,46 @@ TEST_F(DataFolderTest, FirstStartMakesTheUserFolderFromTheInstalledOne) {
   EXPECT_TRUE(again.notices.empty());
 }
 
+TEST_F(DataFolderTest, StartedInTheInstalledDictionaryWorksInTheUsersFolder) {
+  // The installed folder itself, or a link to it: the program could write
+  // neither SPK nor an index there.
+  fs::create_symlink(places_.installed, root_ / "link");
+  for (const std::string& start : {places_.installed, (root_ / "link").string()}) {
+    SCOPED_TRACE(start);
+    DataFolderPlaces there = places_;
+    there.current = start;
+    DataFolderChoice choice = ChooseDataFolder(there);
+    ASSERT_TRUE(choice.error.empty()) << choice.error;
+    EXPECT_EQ(choice.folder, places_.user);
+    EXPECT_EQ(Read(User("VOCA.DBF")), "table v1");
+  }
+  // A folder the user may write, even with a copy of the installed table,
+  // is theirs: the program works there.
+  Write(fs::path(places_.current) / "VOCA.DBF", "table v1");
+  EXPECT_EQ(ChooseDataFolder(places_).folder, places_.current);
+}
+
+TEST_F(DataFolderTest, TheUsersFolderFollowsTheUmask) {
+  struct Case {
+    mode_t umask, folder, file;
+  };
+  for (const Case& c : {Case{022, 0755, 0644}, Case{077, 0700, 0600}, Case{027, 0750, 0640}}) {
+    SCOPED_TRACE(c.umask);
+    fs::remove_all(places_.user);
+    const mode_t saved = umask(c.umask);
+    DataFolderChoice choice = ChooseDataFolder(places_);
+    umask(saved);
+    ASSERT_TRUE(choice.error.empty()) << choice.error;
+    struct stat st;
+    ASSERT_EQ(stat(places_.user.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.folder);
+    for (const char* name : {"VOCA.DBF", "Voca1.xan", ".voca-instalado"}) {
+      ASSERT_EQ(stat(User(name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.file) << name;
+    }
+  }
+}
+
 // After an upgrade of the installed files, by what the user did meanwhile.
 struct UpgradeCase {
   const char* what;
@@ -176,6 +222,75 @@ TEST_F(DataFolderTest, CopyCutShortLeavesNoFolder) {
   EXPECT_EQ(result, 0);
   EXPECT_FALSE(fs::exists(places_.user));
   EXPECT_TRUE(fs::is_empty(fs::path(places_.user).parent_path()));
+}
+
+// A file of the user's folder that is no regular file (a FIFO, whose open
+// would wait for a writer), or far larger than any installed file (a sparse
+// 15 TB, whose reading would take hours), is taken for a file the user
+// changed: kept as it is, with its notice, at once.  The record is the
+// program's own: one that cannot be read counts as none.  Each case runs in
+// a child under an alarm, so a wait shows as a death by SIGALRM.
+TEST_F(DataFolderTest, SpecialOrHugeFilesOfTheUserAreKeptAsChanged) {
+  const struct {
+    const char* what;
+    const char* name;
+    std::function<bool(const std::string&)> make;
+    std::vector<std::string> kept;  // the files the notices name
+  } cases[] = {
+      {"a FIFO in place of a sheet",
+       "Voca1.xan",
+       [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; },
+       {"Voca1.xan"}},
+      {"a sparse file of 15 TB in place of a sheet",
+       "Voca1.xan",
+       [](const std::string& p) {
+         Write(p, "");
+         return truncate(p.c_str(), off_t{15} << 40) == 0;
+       },
+       {"Voca1.xan"}},
+      {"a FIFO in place of the record",
+       ".voca-instalado",
+       [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; },
+       {"VOCA.DBF", "Voca1.xan"}},
+  };
+  constexpr unsigned kAlarmSeconds = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(places_.user);
+    Install("table v1", "index v1", "sheet v1");
+    ASSERT_TRUE(ChooseDataFolder(places_).error.empty());
+    const std::string path = User(c.name).string();
+    fs::remove(path);
+    if (!c.make(path)) {
+      if (std::string(c.what).find("sparse") == std::string::npos) FAIL() << std::strerror(errno);
+      std::printf("skipped: the file system takes no sparse file of 15 TB\n");
+      continue;
+    }
+    const fs::file_status before = fs::status(path);
+    Install("table v2", "index v2", "sheet v2");
+    const testing::ChildOutcome child = testing::RunInChild([&] {
+      alarm(kAlarmSeconds);
+      const DataFolderChoice choice = ChooseDataFolder(places_);
+      std::string said = choice.folder + "\n";
+      for (const std::string& notice : choice.notices) said += notice + "\n";
+      return said;
+    });
+    if (child.exit_code == 128 + SIGALRM) {
+      ADD_FAILURE() << "still at work after " << kAlarmSeconds << " s";
+      continue;
+    }
+    std::string said = places_.user + "\n";
+    for (const std::string& name : c.kept) {
+      said += "voca: se conserva " + User(name.c_str()).string() +
+              ", que usted cambio; la version instalada nueva esta en " + places_.installed + "/" +
+              name + "\n";
+    }
+    EXPECT_EQ(child.output, said);
+    EXPECT_EQ(fs::status(path).type(), before.type());
+    if (fs::is_regular_file(path)) {
+      EXPECT_EQ(fs::file_size(path), uintmax_t{15} << 40);
+    }
+  }
 }
 
 }  // namespace

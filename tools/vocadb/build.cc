@@ -7,16 +7,22 @@
 #include <filesystem>
 #include <memory>
 
+#include "dictionary_folder.h"
+#include "input.h"
 #include "output.h"
 #include "source.h"
+#include "spreadsheet.h"
 #include "table_check.h"
 #include "table_page.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/dbf.h"
 #include "tablestore/dbf_writer.h"
 #include "tablestore/files.h"
+#include "tablestore/folder_lock.h"
 #include "tablestore/ntx.h"
+#include "tablestore/signal_hold.h"
 #include "tablestore/table.h"
+#include "term_store.h"
 #include "termtable/term_layout.h"
 #include "text/text.h"
 #include "vocadb.h"
@@ -26,52 +32,73 @@ namespace {
 
 void PrintProblems(const std::string& path, const Source& source) {
   for (const Problem& p : source.problems) {
-    std::fprintf(stderr, "%s:%d: %s%s%s%s\n", path.c_str(), p.line, p.field.c_str(),
-                 p.field.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
+    Complainf("%s:%d: %s%s%s%s\n", path.c_str(), p.line, p.field.c_str(),
+              p.field.empty() ? "" : ": ", p.warning ? "aviso: " : "", p.message.c_str());
   }
 }
 
-// Reads and checks a source, printing its problems and warnings; false when
-// there are problems (or, with `strict`, warnings) or it cannot be read.
-bool ReadChecked(const Args& args, const std::string& path, bool strict, Source* source) {
-  std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) {
+// Reads and checks a source into *terms, printing its problems and
+// warnings; false when there are problems (or, with `strict`, warnings) or
+// it cannot be read.
+bool ReadChecked(const Args& args, const std::string& path, bool strict, Source* source,
+                 TermStore* terms) {
+  InputFile in;
+  if (!in.Open(path) ||
+      !ReadSource(&in, {.tolerant = args.tolerant, .warnings = args.warnings}, source, terms)) {
     Fail(args.command, "no se puede leer «" + path + "»: " + std::strerror(errno));
     return false;
   }
-  *source = ReadSource(bytes, {.tolerant = args.tolerant});
+  const size_t damaged = ExplainSpreadsheetDamage(*terms, source, args.tolerant);
   PrintProblems(path, *source);
   const bool bad = source->Errors() > 0 || (strict && source->Warnings() > 0);
   if (source->Unlisted() > 0) {
-    std::fprintf(stderr, "%s: y %zu problemas más\n", path.c_str(), source->Unlisted());
+    Complainf("%s: y %zu problemas más\n", path.c_str(), source->Unlisted());
   }
   if (bad || source->Warnings() > 0) {
-    std::fprintf(stderr, "vocadb: %s: %s en «%s»\n", args.command.c_str(),
-                 Tally(source->Errors(), source->Warnings()).c_str(), path.c_str());
+    Complainf("vocadb: %s: %s en «%s»\n", args.command.c_str(),
+              Tally(source->Errors(), source->Warnings()).c_str(), path.c_str());
+  }
+  if (damaged > 0) {
+    Complainf("vocadb: %s: %s\n", args.command.c_str(), SpreadsheetFix(damaged).c_str());
   }
   return !bad;
 }
 
-// Writes the table and its index into `dir`.  Both are written whole under
-// no name first, the index before the table; then the old index goes, the
-// table takes its name and the index its own.  A failure or a kill at any
-// point leaves the old pair, or a table with no index (which the program
-// and the tool report as missing): never a new table beside an old index.
-voca::Status WritePair(const std::string& dir, const std::vector<voca::DbfRow>& rows) {
+// Writes the table and its index into `dir` from the terms, which it lets
+// go of.  Both are written whole under no name first, the table before the
+// index (the index needs only the keys, so the terms go once the table holds
+// them); then the old index goes, the table takes its name and the index its
+// own.  A failure or a kill at any point leaves the old pair, or a table
+// with no index (which the program and the tool report as missing): never a
+// new table beside an old index.
+voca::Status WritePair(const std::string& dir, TermStore* terms) {
   const std::vector<voca::DbfFieldSpec> fields = voca::TermFieldSpecs();
   const voca::DbfFieldSpec& name = fields[0];
   std::string keys;
-  keys.reserve(rows.size() * name.width);
-  for (const voca::DbfRow& row : rows) keys += voca::DbfCell(row.values[0], name.width);
+  keys.reserve(terms->size() * name.width);
 
   voca::AtomicFile index, table;
-  voca::Status status = index.Create(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
+  voca::Status status = table.Create(dir + "/VOCA.DBF", "VOCA.DBF");
+  if (status.ok()) {
+    uint32_t at = terms->Begin();
+    TermStore::Term term;
+    status =
+        voca::WriteDbfTo(table.fd(), "VOCA.DBF", fields, terms->size(), [&](voca::DbfRow* row) {
+          at = terms->Read(at, &term);
+          row->deleted = term.deleted;
+          row->values.assign(term.fields.begin(), term.fields.end());
+          keys += voca::DbfCell(row->values[0], name.width);
+        });
+  }
+  if (status.ok()) status = table.Sync();
+  terms->Clear();
+  if (status.ok()) status = index.Create(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
   if (status.ok()) status = voca::WriteNtx(index.fd(), "XAN_TER.NTX", name.name, name.width, keys);
   if (status.ok()) status = index.Sync();
-  if (status.ok()) status = table.Create(dir + "/VOCA.DBF", "VOCA.DBF");
-  if (status.ok()) status = voca::WriteDbfTo(table.fd(), "VOCA.DBF", fields, rows);
-  if (status.ok()) status = table.Sync();
   if (!status.ok()) return status;
+  // The three steps run to their end once begun: no signal stops the tool
+  // between them (a kill can, and leaves the new table without an index).
+  const voca::SignalHold hold;
   if (unlink(index.target().c_str()) != 0 && errno != ENOENT) {
     return voca::Status::OpenError("XAN_TER.NTX", errno, std::strerror(errno));
   }
@@ -102,9 +129,9 @@ int Check(const Args& args) {
   const std::string& path = args.positional[0];
   if (IsTablePath(path)) return CheckTable(args, path);
   Source source;
-  if (!ReadChecked(args, path, args.strict, &source)) return kExitFailure;
-  Emitf("%s: %s, sin problemas\n", path.c_str(),
-        Count(source.terms.size(), "término", "términos").c_str());
+  TermStore terms;
+  if (!ReadChecked(args, path, args.strict, &source, &terms)) return kExitFailure;
+  Sayf("%s: %s, sin problemas\n", path.c_str(), Count(source.terms, "término", "términos").c_str());
   return kExitOk;
 }
 
@@ -112,25 +139,24 @@ int Build(const Args& args) {
   const std::string& path = args.positional[0];
   const std::string& dir = args.positional[1];
   Source source;
-  if (!ReadChecked(args, path, false, &source)) return kExitFailure;
+  TermStore terms;
+  if (!ReadChecked(args, path, false, &source, &terms)) return kExitFailure;
   if (!MakeFolder(args, dir)) return kExitFailure;
 
-  std::vector<voca::DbfRow> rows;
-  rows.reserve(source.terms.size());
-  for (const SourceTerm& term : source.terms) {
-    rows.push_back(
-        {std::vector<std::string>(term.fields.begin(), term.fields.end()), term.deleted});
-  }
-  voca::Status status = WritePair(dir, rows);
+  // The folder is held against the other writers of its table and index
+  // from the first write to the last read.
+  voca::FolderLock lock;
+  voca::Status status = lock.Acquire(dir + "/XAN_TER.NTX", "XAN_TER.NTX");
+  if (status.ok()) status = WritePair(dir, &terms);
   if (!status.ok()) return Fail(args.command, status);
   voca::Table table;
   status = table.Use(dir + "/VOCA");
   if (status.ok()) status = table.SetIndex(dir + "/XAN_TER");
   if (status.ok()) status = table.GoTop();
   if (!status.ok()) return Fail(args.command, status);
-  Emitf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s\n", dir.c_str(), dir.c_str(),
-        Count(table.LastRec(), "término", "términos").c_str());
-  return kExitOk;
+  Sayf("%s/VOCA.DBF, %s/XAN_TER.NTX: %s\n", dir.c_str(), dir.c_str(),
+       Count(table.LastRec(), "término", "términos").c_str());
+  return CopyCompanions(args, dir) ? kExitOk : kExitFailure;
 }
 
 int Index(const Args& args) {
@@ -140,8 +166,8 @@ int Index(const Args& args) {
   voca::Table table;
   voca::Status status = table.Use("VOCA");
   if (status.ok()) status = table.IndexOn("NAME", "XAN_TER");
-  if (!status.ok()) return Fail(args.command, status);
-  Emitf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
+  if (!status.ok()) return FailInFolder(args, status);
+  Sayf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "text.h"
+#include "text/unicode.h"
 
 namespace vocadb {
 namespace {
@@ -47,34 +48,6 @@ std::string Normalized(std::string_view name) {
     out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return out;
-}
-
-// The base letter of a Latin letter with a diacritic, in its case; 0 when
-// there is none.
-char BaseLetter(char32_t cp) {
-  // U+00C0..U+00FF, capitals then small letters, 0 where no base letter.
-  static constexpr char kBase[] =
-      "AAAAAA\0CEEEEIIII"
-      "DNOOOOO\0OUUUUY\0\0"
-      "aaaaaa\0ceeeeiiii"
-      "dnooooo\0ouuuuy\0y";
-  if (cp >= 0xC0 && cp <= 0xFF) return kBase[cp - 0xC0];
-  switch (cp) {
-    case 0x160:
-      return 'S';
-    case 0x161:
-      return 's';
-    case 0x17D:
-      return 'Z';
-    case 0x17E:
-      return 'z';
-    case 0x178:
-      return 'Y';
-    case 0x131:
-      return 'i';
-    default:
-      return 0;
-  }
 }
 
 }  // namespace
@@ -126,10 +99,19 @@ Page PageOfMark(uint8_t mark) {
 }
 
 bool LooksUtf8(std::string_view bytes) {
-  bool multi = false;
-  for (unsigned char c : bytes) multi = multi || c >= 0x80;
-  std::u32string points;
-  return multi && DecodeUtf8(bytes, &points);
+  Utf8Look look;
+  look.Add(bytes);
+  return look.LooksUtf8();
+}
+
+void Utf8Look::Add(std::string_view piece) {
+  if (broken_) return;
+  bool high = false;
+  for (unsigned char c : piece) high = high || c >= 0x80;
+  // A piece of plain ASCII is valid UTF-8 and has nothing to decode.
+  if (!high) return;
+  multi_byte_ = true;
+  broken_ = !DecodeUtf8(piece, &points_);
 }
 
 std::u32string DecodePage(Page page, std::string_view bytes) {
@@ -176,8 +158,8 @@ std::string EncodeCp437(std::u32string_view text, std::vector<Replacement>* repl
       out += static_cast<char>(byte);
       continue;
     }
-    const char base = BaseLetter(cp);
-    const char to = base != 0 ? base : '?';
+    const std::string_view ascii = voca::AsciiTransliteration(cp);
+    const std::string to = ascii.empty() ? "?" : std::string(ascii);
     out += to;
     replaced->push_back({cp, to});
   }

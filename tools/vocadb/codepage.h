@@ -28,18 +28,34 @@ Page PageOfMark(uint8_t mark);
 // UTF-8: a table that does was written as UTF-8, whatever its mark says.
 bool LooksUtf8(std::string_view bytes);
 
+// LooksUtf8 over a text that comes in pieces (the fields of a table), each
+// one whole: the verdict is the one for the pieces joined by blanks.
+class Utf8Look {
+ public:
+  void Add(std::string_view piece);
+  // A piece broke UTF-8: no later piece can change the verdict.
+  bool Broken() const { return broken_; }
+  bool LooksUtf8() const { return multi_byte_ && !broken_; }
+
+ private:
+  bool multi_byte_ = false;
+  bool broken_ = false;
+  std::u32string points_;  // reused, so that a piece costs no allocation
+};
+
 // Decodes `bytes` written in `page` (not kUnknown) to code points; bytes that
 // the page leaves undefined, and broken UTF-8, give U+FFFD.
 std::u32string DecodePage(Page page, std::string_view bytes);
 
 struct Replacement {
-  char32_t from;  // the character that code page 437 lacks
-  char to;        // what took its place: its letter without the accent, or '?'
+  char32_t from;   // the character that code page 437 lacks
+  std::string to;  // what took its place: its ASCII form, or "?"
 };
 
 // Code points to code page 437 bytes.  A character without a form there
-// becomes its base letter (Á → A, Í → I, Ó → O, Ú → U, õ → o ...) or '?';
-// each one is added to *replaced.
+// becomes its ASCII transliteration (Á → A, Í → I, Ó → O, Ú → U, õ → o,
+// “ ” → ", — → -, … → ..., € → EUR, ™ → TM ...) or '?'; each one is added
+// to *replaced.
 std::string EncodeCp437(std::u32string_view text, std::vector<Replacement>* replaced);
 
 }  // namespace vocadb

@@ -13,31 +13,10 @@
 namespace vocadb {
 namespace {
 
-constexpr uint32_t kRecordsAtOnce = 4096;
-
 // A field's bytes without the blanks (or NULs, from some writers) that pad it.
 std::string_view Unpadded(std::string_view value) {
   const size_t end = value.find_last_not_of(std::string_view(" \0", 2));
   return end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
-}
-
-// Calls `each` with every record's bytes, in file order; stops at the first
-// failed read or when `each` returns false.
-template <class Each>
-voca::Status ForEachRecord(const voca::DbfFile& dbf, Each&& each) {
-  std::string chunk;
-  for (uint32_t first = 1; first <= dbf.LastRec(); first += kRecordsAtOnce) {
-    const uint32_t n = std::min(kRecordsAtOnce, dbf.LastRec() - first + 1);
-    voca::Status status = dbf.ReadRecords(first, n, &chunk);
-    if (!status.ok()) return status;
-    for (uint32_t r = 0; r < n; ++r) {
-      if (!each(
-              std::string_view(chunk).substr(size_t{r} * dbf.RecordLength(), dbf.RecordLength()))) {
-        return voca::Status::Ok();
-      }
-    }
-  }
-  return voca::Status::Ok();
 }
 
 }  // namespace
@@ -47,13 +26,13 @@ int Dump(const Args& args) {
   std::unique_ptr<voca::DbfFile> dbf;
   voca::Status status = voca::DbfFile::Open(path, voca::SplitPath(path).base, &dbf);
   if (!status.ok()) return Fail(args.command, status);
-  const std::string page = PageWarning(path, PageOfTable(*dbf, path));
+  const std::string page = PageWarning(path, PageOfTable(*dbf, path, TextLook::kSample));
   if (!page.empty()) Warn(args.command, page);
 
   // Deletion marks get a column of their own, only when there are any, so
   // that the dump of a table made by build stays its source.
   bool any_deleted = false;
-  status = ForEachRecord(*dbf, [&](std::string_view record) {
+  status = dbf->ForEachRecord(1, dbf->LastRec(), [&](uint32_t, std::string_view record) {
     any_deleted = record[0] == voca::kDbfDeletedFlag;
     return !any_deleted;
   });
@@ -65,7 +44,7 @@ int Dump(const Args& args) {
   }
   if (any_deleted) out += std::string("\t") + kDeletedColumn;
   out += '\n';
-  status = ForEachRecord(*dbf, [&](std::string_view record) {
+  status = dbf->ForEachRecord(1, dbf->LastRec(), [&](uint32_t, std::string_view record) {
     bool first_field = true;
     for (const voca::DbfField& field : dbf->Fields()) {
       if (!first_field) out += '\t';

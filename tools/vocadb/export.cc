@@ -1,16 +1,14 @@
 // export: the table in the formats of the other dictionary programs.
-#include <cerrno>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "console/cp437.h"
+#include "dictzip.h"
 #include "export_formats.h"
+#include "export_landing.h"
+#include "labels.h"
 #include "output.h"
-#include "posix/fd.h"
 #include "table_page.h"
-#include "tablestore/atomic_file.h"
-#include "tablestore/bytes.h"
 #include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
@@ -22,37 +20,31 @@ namespace {
 
 std::string Utf8(const std::string& cp437) { return voca::Cp437ToUtf8(voca::Trim(cp437)); }
 
-ExportEntry EntryOf(const voca::TermRecord& term) {
-  ExportEntry entry;
-  entry.headword = Utf8(term.NAME);
-  const std::string kind = voca::KindLabel(term.SIG);
-  if (!kind.empty()) entry.lines.push_back(kind);
-  for (const std::string* line : {&term.PURPOSE, &term.PURPOSE1}) {
-    if (!Utf8(*line).empty()) entry.lines.push_back(Utf8(*line));
-  }
-  std::string categories;
-  for (const std::string& label : voca::LitCategories(term)) {
-    categories += (categories.empty() ? "" : ", ") + label;
-  }
-  if (!categories.empty()) entry.lines.push_back("Categorías: " + categories);
-  return entry;
+ExportEntry EntryOfTerm(const voca::TermRecord& term) {
+  return EntryOf(Utf8(term.NAME), Utf8(term.PURPOSE), Utf8(term.PURPOSE1), KindName(term),
+                 CategoryList(term));
 }
 
-// Each file under its name in `dir`.  All are written before any takes its
-// name, so a full disk leaves the old set whole and nothing half-written.
-voca::Status WriteFiles(const std::string& dir, const ExportFiles& files) {
-  std::vector<std::unique_ptr<voca::AtomicFile>> written;
-  for (const auto& [name, contents] : files) {
-    written.push_back(std::make_unique<voca::AtomicFile>());
-    voca::Status status = written.back()->Create(dir + "/" + name, name);
-    if (!status.ok()) return status;
-    if (!voca::WriteAll(written.back()->fd(), contents)) return voca::WriteFailure(name, errno);
+// dictd's data as dictd's own tools leave it, voca.dict.dz; plain
+// voca.dict, which dictd reads too, where dictzip is not installed.
+bool Compressed(const Args& args, ExportFiles* files) {
+  const auto dict = files->find("voca.dict");
+  std::string dz, error;
+  switch (Dictzip(dict->second, &dz, &error)) {
+    case DictzipResult::kDone:
+      files->erase(dict);
+      (*files)["voca.dict.dz"] = std::move(dz);
+      return true;
+    case DictzipResult::kMissing:
+      Warn(args.command,
+           "dictzip no está instalado (paquete dictzip): voca.dict queda sin comprimir, y dictd "
+           "lo lee igual");
+      return true;
+    case DictzipResult::kFailed:
+      break;
   }
-  for (auto& file : written) {
-    voca::Status status = file->Commit();
-    if (!status.ok()) return status;
-  }
-  return voca::Status::Ok();
+  Fail(args.command, error);
+  return false;
 }
 
 }  // namespace
@@ -69,9 +61,11 @@ int Export(const Args& args) {
   if (!dbf.empty()) WarnAboutPage(args.command, dbf);
   voca::Table table;
   voca::Status status = table.Use("VOCA");
-  if (status.ok() && voca::FileExists("XAN_TER.NTX")) status = table.SetIndex("XAN_TER");
+  // In the index's order, as the program shows the terms: a table without
+  // its index is not exported.
+  if (status.ok()) status = table.SetIndex("XAN_TER");
   if (status.ok()) status = table.GoTop();
-  if (!status.ok()) return Fail(args.command, status);
+  if (!status.ok()) return FailInFolder(args, status);
 
   std::vector<ExportEntry> entries;
   for (; !table.Eof(); status = table.Skip(1)) {
@@ -79,7 +73,7 @@ int Export(const Args& args) {
     voca::TermRecord term;
     status = voca::ReadTerm(table, &term);
     if (!status.ok()) return Fail(args.command, status);
-    ExportEntry entry = EntryOf(term);
+    ExportEntry entry = EntryOfTerm(term);
     if (entry.headword.empty()) {
       Warn(args.command,
            "el registro " + std::to_string(table.RecNo()) +
@@ -90,14 +84,14 @@ int Export(const Args& args) {
   }
   if (!status.ok()) return Fail(args.command, status);
 
-  if (!MakeFolder(args, dir)) return kExitFailure;
-  const ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
-  status = WriteFiles(dir, files);
+  ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
+  if (dictd && !Compressed(args, &files)) return kExitFailure;
+  status = LandExport(dir, files);
   if (!status.ok()) return Fail(args.command, status);
   std::string names;
   for (const auto& file : files) names += (names.empty() ? "" : ", ") + file.first;
-  Emitf("%s: %s en %s (%s)\n", args.positional[0].c_str(),
-        Count(entries.size(), "término", "términos").c_str(), names.c_str(), args.format.c_str());
+  Sayf("%s: %s en %s (%s)\n", args.positional[0].c_str(),
+       Count(entries.size(), "término", "términos").c_str(), names.c_str(), args.format.c_str());
   return kExitOk;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "text.h"
 
@@ -46,6 +48,53 @@ std::string Body(const ExportEntry& entry) {
   return body;
 }
 
+// The word of `text` that ends just before `at` (blanks skipped).
+std::string WordBefore(const std::string& text, size_t at) {
+  size_t end = at;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  size_t start = end;
+  while (start > 0 && text[start - 1] != ' ') --start;
+  return text.substr(start, end - start);
+}
+
+// Whether the "\\" at `at` is part of a path rather than the mark between
+// two senses: inside a word that names a drive before it (C:\\DOS\\ANSI.SYS,
+// (C:\\DOS), C:\\>), or the start of the folder that CD, MD or RD take.
+bool InPath(const std::string& text, size_t at) {
+  size_t start = at;
+  while (start > 0 && text[start - 1] != ' ') --start;
+  if (text.substr(start, at - start + 1).find(":\\") != std::string::npos) return true;
+  if (start != at) return false;
+  static constexpr const char* kFolderCommands[] = {"CD", "CHDIR", "MD", "MKDIR", "RD", "RMDIR"};
+  const std::string before = WordBefore(text, at);
+  for (const char* command : kFolderCommands) {
+    if (before == command) return true;
+  }
+  return false;
+}
+
+// A definition's senses, in order, without the blanks around them.
+std::vector<std::string> Senses(const std::string& definition) {
+  std::vector<std::string> senses;
+  std::string sense;
+  const auto flush = [&] {
+    const size_t first = sense.find_first_not_of(' ');
+    if (first != std::string::npos) {
+      senses.push_back(sense.substr(first, sense.find_last_not_of(' ') - first + 1));
+    }
+    sense.clear();
+  };
+  for (size_t i = 0; i < definition.size(); ++i) {
+    if (definition[i] == '\\' && !InPath(definition, i)) {
+      flush();
+    } else {
+      sense += definition[i];
+    }
+  }
+  flush();
+  return senses;
+}
+
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // StarDict's order of words: ASCII letters without case, then plain bytes.
@@ -66,6 +115,24 @@ void PutBigEndian(std::string* out, uint32_t value) {
 }
 
 }  // namespace
+
+ExportEntry EntryOf(const std::string& headword, const std::string& purpose,
+                    const std::string& purpose1, const std::string& kind,
+                    const std::string& categories) {
+  ExportEntry entry;
+  entry.headword = headword;
+  const std::string definition =
+      purpose + (!purpose.empty() && !purpose1.empty() ? " " : "") + purpose1;
+  const std::vector<std::string> senses = Senses(definition);
+  for (size_t i = 0; i < senses.size(); ++i) {
+    entry.lines.push_back(senses.size() == 1 ? senses[i]
+                                             : std::to_string(i + 1) + ". " + senses[i]);
+  }
+  std::string labels = kind.empty() ? "" : kind + ".";
+  if (!categories.empty()) labels += (labels.empty() ? "" : " ") + ("Categorías: " + categories);
+  if (!labels.empty()) entry.lines.push_back(labels);
+  return entry;
+}
 
 ExportFiles DictdFiles(const std::vector<ExportEntry>& entries) {
   std::vector<std::pair<std::string, std::string>> all = {
@@ -101,8 +168,8 @@ ExportFiles StardictFiles(const std::vector<ExportEntry>& entries) {
   };
   std::vector<Word> words;
   for (const ExportEntry& entry : entries) {
-    std::string text = entry.headword;
-    for (const std::string& line : entry.lines) text += "\n" + line;
+    std::string text;
+    for (const std::string& line : entry.lines) text += (text.empty() ? "" : "\n") + line;
     words.push_back(
         {entry.headword, static_cast<uint32_t>(dict.size()), static_cast<uint32_t>(text.size())});
     dict += text;

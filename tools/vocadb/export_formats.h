@@ -10,14 +10,25 @@ namespace vocadb {
 // One entry as the other dictionaries show it, in UTF-8.
 struct ExportEntry {
   std::string headword;            // the term
-  std::vector<std::string> lines;  // kind label, definition lines, categories
+  std::vector<std::string> lines;  // its senses, numbered when more than one; kind and categories
 };
+
+// The entry of a term as dictionaries read: the card's two definition lines
+// joined into one text, cut at each "\" that parts two senses (not at the
+// "\" of a path such as C:\DOS or CD \DOS), one line a sense, numbered
+// "1." "2." when there are several; last, a line with the kind and the
+// categories ("Sigla. Categorías: Informática, Hardware").  `definition`
+// is the two lines' text, `kind` and `categories` as labels.h writes them.
+ExportEntry EntryOf(const std::string& headword, const std::string& purpose,
+                    const std::string& purpose1, const std::string& kind,
+                    const std::string& categories);
 
 // File name → contents.
 using ExportFiles = std::map<std::string, std::string>;
 
 // dictd's plain form (what dictfmt makes before dictzip): voca.dict holds
-// the entries one after another; voca.index one line an entry,
+// the entries one after another, each its headword and then its lines
+// indented by three blanks; voca.index one line an entry,
 //   headword TAB offset TAB length LF
 // with offset and length in dictd's base 64 (digits A-Z a-z 0-9 + /, most
 // significant first, no padding), the headword lower-cased as dictd folds
@@ -29,7 +40,8 @@ ExportFiles DictdFiles(const std::vector<ExportEntry>& entries);
 
 // StarDict 2.4.2: voca.ifo (text: "StarDict's dict ifo file", then
 // key=value lines: version, bookname, wordcount, idxfilesize,
-// sametypesequence=m for plain UTF-8 text); voca.dict the texts one after
+// sametypesequence=m for plain UTF-8 text); voca.dict the texts (an entry's
+// lines, without the headword that the reader shows itself) one after
 // another; voca.idx one record an entry, sorted as StarDict compares words
 // (ASCII letters without case, then bytes):
 //   OFFSET  SIZE  DESCRIPTION

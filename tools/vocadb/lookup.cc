@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "console/cp437.h"
+#include "labels.h"
 #include "output.h"
 #include "table_page.h"
 #include "tablestore/files.h"
@@ -12,6 +14,7 @@
 #include "termtable/term_record.h"
 #include "text.h"
 #include "text/text.h"
+#include "text/unicode.h"
 #include "vocadb.h"
 
 namespace vocadb {
@@ -39,12 +42,6 @@ std::string JsonString(const std::string& utf8) {
   return out + "\"";
 }
 
-// The kind label without its brackets, "" when there is none.
-std::string KindName(const voca::TermRecord& term) {
-  std::string label = voca::KindLabel(term.SIG);
-  return label.empty() ? label : label.substr(1, label.size() - 2);
-}
-
 void PrintCard(const voca::TermRecord& term, const voca::Table& table, const std::string& sought) {
   const std::string kind = KindName(term);
   std::string out;
@@ -54,15 +51,12 @@ void PrintCard(const voca::TermRecord& term, const voca::Table& table, const std
   out += "  " + Utf8(term.PURPOSE) + "\n  " + Utf8(term.PURPOSE1) + "\n";
   const auto first = static_cast<unsigned char>(term.NAME[0]);
   out += "  Letra: " + std::string(voca::Cp437ToUtf8(first)) +
-         "  Cod. ASCII: " + std::to_string(first) + "\n";
-  std::string categories;
-  for (const std::string& label : voca::LitCategories(term)) {
-    categories += (categories.empty() ? "" : ", ") + label;
-  }
-  out += "  Categorias: " + (categories.empty() ? std::string("ninguna") : categories) + "\n";
+         "  Código ASCII: " + std::to_string(first) + "\n";
+  const std::string categories = CategoryList(term);
+  out += "  Categorías: " + (categories.empty() ? std::string("ninguna") : categories) + "\n";
   out += "  Registro " + std::to_string(table.RecNo()) + " de " + std::to_string(table.LastRec()) +
          "\n";
-  Emit(out);
+  Say(out);
 }
 
 void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std::string& sought) {
@@ -84,7 +78,7 @@ void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std
   out += ", \"code\": " + std::to_string(first);
   out += ", \"categories\": [";
   bool first_label = true;
-  for (const std::string& label : voca::LitCategories(term)) {
+  for (const std::string& label : CategoryNames(term)) {
     out += (first_label ? "" : ", ") + JsonString(label);
     first_label = false;
   }
@@ -108,23 +102,32 @@ voca::Status OpenWithIndex(voca::Table* table) {
   return status;
 }
 
-// The argument as code points; every command refuses one that is not UTF-8
-// as bad usage.
+// The argument as code points: UTF-8, or text of an 8-bit locale; every
+// command refuses anything else as bad usage.
 bool Argument(const Args& args, const char* what, std::u32string* out) {
   if (DecodeUtf8(args.positional[0], out)) return true;
+  if (voca::DecodeLocaleCharset(args.positional[0], out)) return true;
   UsageError(args.command, std::string(what) + " no es UTF-8 válido");
   return false;
 }
 
+// The order a command reads the table in.
+enum class Order {
+  kIndex,           // alphabetical: the index must be there
+  kIndexWhenThere,  // alphabetical when the index is there, else the table's own
+};
+
 // Opens the table in the folder of -C, warning when it is not in code page
-// 437; with `indexed`, with its index (alphabetical order).
-bool OpenTable(const Args& args, bool indexed, voca::Table* table) {
+// 437, in `order`.
+bool OpenTable(const Args& args, Order order, voca::Table* table) {
   if (!EnterFolder(args)) return false;
   const std::string dbf = voca::ResolveFileName("VOCA.DBF");
   if (!dbf.empty()) WarnAboutPage(args.command, dbf);
+  // Looked for in the folder entered, not in the one the tool started in.
+  const bool indexed = order == Order::kIndex || voca::FileExists("XAN_TER.NTX");
   const voca::Status status = indexed ? OpenWithIndex(table) : table->Use("VOCA");
   if (status.ok()) return true;
-  Fail(args.command, status);
+  FailInFolder(args, status);
   return false;
 }
 
@@ -140,7 +143,7 @@ int Similar(const Args& args, const std::u32string& text) {
   constexpr size_t kMostSimilar = 10;
   const std::u32string sought = Fold(text);
   voca::Table table;
-  if (!OpenTable(args, voca::FileExists("XAN_TER.NTX"), &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
   // A typing slip or two; more for longer words.
   const size_t limit = std::max<size_t>(1, std::min<size_t>(3, sought.size() / 3));
   std::vector<Candidate> found;
@@ -158,8 +161,8 @@ int Similar(const Args& args, const std::u32string& text) {
                    [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   if (found.size() > kMostSimilar) found.resize(kMostSimilar);
   for (const Candidate& c : found) {
-    Emit(std::to_string(c.distance) + "\t" + Utf8(c.term.NAME) + "\t" + Utf8(c.term.PURPOSE) +
-         "\t" + Utf8(c.term.PURPOSE1) + "\n");
+    Say(std::to_string(c.distance) + "\t" + Utf8(c.term.NAME) + "\t" + Utf8(c.term.PURPOSE) + "\t" +
+        Utf8(c.term.PURPOSE1) + "\n");
   }
   if (found.empty())
     return Fail(args.command, "ningún término se parece a «" + args.positional[0] + "»");
@@ -172,16 +175,20 @@ int Lookup(const Args& args) {
   std::u32string points;
   if (!Argument(args, "TEXTO", &points)) return kExitUsage;
   if (args.similar) return Similar(args, points);
-  bool representable = true;
-  std::string text = voca::Utf8ToCp437(args.positional[0], &representable);
-  if (!representable) {
-    return Fail(args.command, "el texto tiene caracteres sin forma en la página de códigos 437");
+  // As Spanish writes capitals; those that code page 437 lacks (Á, Í, Ó,
+  // Ú) are written there without their accent, as the table's terms are.
+  std::vector<Replacement> replaced;
+  const std::string text = EncodeCp437(UpperSpanish(points), &replaced);
+  for (const Replacement& r : replaced) {
+    if (r.to == "?") {
+      return Fail(args.command, "el texto tiene caracteres sin forma en la página de códigos 437");
+    }
   }
   voca::Table table;
-  if (!OpenTable(args, true, &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndex, &table)) return kExitFailure;
 
-  // As the search does: the entry field's width, a-z upper-cased, trimmed.
-  const std::string sought = voca::Trim(voca::UpperAZ(text.substr(0, kSearchWidth)));
+  // As the search does: the entry field's width, trimmed.
+  const std::string sought = voca::Trim(text.substr(0, kSearchWidth));
   table.SetSoftSeek(true);
   voca::Status status = table.Seek(sought);
   voca::TermRecord term;
@@ -204,8 +211,7 @@ int Grep(const Args& args) {
   if (word.empty()) return UsageError(args.command, "PALABRA vacía");
   word = Fold(word);
   voca::Table table;
-  // Alphabetical when the index is there, else in the table's order.
-  if (!OpenTable(args, voca::FileExists("XAN_TER.NTX"), &table)) return kExitFailure;
+  if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
   int matches = 0;
   voca::Status status = voca::Status::Ok();
   for (; !table.Eof(); status = table.Skip(1)) {
@@ -221,8 +227,8 @@ int Grep(const Args& args) {
     const char* where = in_term && in_definition ? "término y definición"
                         : in_term                ? "término"
                                                  : "definición";
-    Emit(std::string(where) + "\t" + Utf8(term.NAME) + "\t" + Utf8(term.PURPOSE) + "\t" +
-         Utf8(term.PURPOSE1) + "\n");
+    Say(std::string(where) + "\t" + Utf8(term.NAME) + "\t" + Utf8(term.PURPOSE) + "\t" +
+        Utf8(term.PURPOSE1) + "\n");
   }
   if (!status.ok()) return Fail(args.command, status);
   return matches > 0 ? kExitOk : kExitFailure;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "text/unicode.h"
+
 namespace vocadb {
 namespace {
 
@@ -19,6 +21,16 @@ void Note(int err) {
   if (FirstError() == 0) FirstError() = err != 0 ? err : EIO;
 }
 
+std::string Formatted(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
+}
+
 }  // namespace
 
 bool Emit(std::string_view bytes) {
@@ -31,17 +43,22 @@ bool Emit(std::string_view bytes) {
   return true;
 }
 
-bool Emitf(const char* format, ...) {
+bool Say(std::string_view utf8) { return Emit(voca::ToLocaleCharset(utf8)); }
+
+bool Sayf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int size = std::vsnprintf(nullptr, 0, format, args);
+  const std::string text = Formatted(format, args);
   va_end(args);
-  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return Emit(text);
+  return Say(text);
+}
+
+void Complainf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = Formatted(format, args);
+  va_end(args);
+  std::fputs(voca::ToLocaleCharset(text).c_str(), stderr);
 }
 
 int FinishOutput() {

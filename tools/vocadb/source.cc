@@ -1,11 +1,13 @@
 #include "source.h"
 
+#include <cerrno>
 #include <cstring>
-#include <map>
 
 #include "console/cp437.h"
-#include "languages.h"
+#include "entry_rules.h"
+#include "name_set.h"
 #include "records.h"
+#include "term_store.h"
 #include "text.h"
 
 namespace vocadb {
@@ -47,9 +49,31 @@ Layout LayoutOf(std::string_view first_line) {
   return layout;
 }
 
+// The sound terms of the store by NAME, as the style sheet's rules look
+// them up: a NAME's first term is the one, when it is sound (a later one of
+// the same NAME is a repeat, never sound).
+class SoundTerms : public EntryIndex {
+ public:
+  SoundTerms(const NameSet& names, const TermStore& terms) : names_(names), terms_(terms) {}
+
+  bool Find(std::string_view name, Entry* entry) const override {
+    const uint32_t kept = names_.Find(name);
+    if (kept == 0) return false;
+    TermStore::Term term;
+    terms_.Read(kept - 1, &term);
+    if (term.sound) *entry = EntryOf(term.line, term.fields);
+    return term.sound;
+  }
+
+ private:
+  const NameSet& names_;
+  const TermStore& terms_;
+};
+
 class Checker {
  public:
-  Checker(Source* out, SourceOptions options) : out_(out), options_(options) {}
+  Checker(Source* out, SourceOptions options, TermStore* terms)
+      : out_(out), options_(options), terms_(terms) {}
 
   void Record(const RawRecord& record, bool csv) {
     const int line = record.line;
@@ -59,11 +83,9 @@ class Checker {
       Report(line, "", "línea vacía");
       return;
     }
-    size_t bytes = record.cells.size() - 1;
-    for (const std::string& cell : record.cells) bytes += cell.size();
-    if (bytes > kMaxLineBytes) {
+    if (record.bytes > kMaxLineBytes) {
       Report(line, "",
-             "línea demasiado larga: " + std::to_string(bytes) + " bytes, máximo " +
+             "línea demasiado larga: " + std::to_string(record.bytes) + " bytes, máximo " +
                  std::to_string(kMaxLineBytes));
       return;
     }
@@ -86,11 +108,25 @@ class Checker {
         Report(line, kDeletedColumn, "«" + mark + "» no vale: \"*\" o vacío");
       }
     }
-    Unique(term);
-    if (out_->problems.size() + out_->Unlisted() == problems_before) {
-      for (Problem& p : LanguageWarnings(line, term.fields)) out_->Add(std::move(p));
+    const uint32_t kept = terms_->Add(term);
+    Unique(term, kept);
+    if (out_->problems.size() + out_->Unlisted() == problems_before) terms_->MarkSound(kept);
+    ++out_->terms;
+  }
+
+  // The warnings of the style sheet's rules about the entries that met
+  // every other rule, entry by entry.
+  void EntryRules() {
+    const SoundTerms index(names_, *terms_);
+    TermStore::Term term;
+    std::vector<Problem> warnings;
+    for (uint32_t at = terms_->Begin(); at != terms_->End();) {
+      at = terms_->Read(at, &term);
+      if (!term.sound) continue;
+      EntryWarnings(EntryOf(term.line, term.fields), index, options_.warnings, &warnings);
+      for (Problem& p : warnings) out_->Add(std::move(p));
+      warnings.clear();
     }
-    out_->terms.push_back(std::move(term));
   }
 
   void Report(int line, std::string field, std::string message, bool warning = false) {
@@ -158,20 +194,24 @@ class Checker {
     }
   }
 
-  void Unique(const SourceTerm& term) {
+  // `kept`: where the store keeps the term.
+  void Unique(const SourceTerm& term, uint32_t kept) {
     const std::string& name = term.fields[0];
     if (name.empty()) return;
-    auto [it, fresh] = names_.emplace(name, term.line);
-    if (!fresh) {
+    const uint32_t first = names_.Add(name, kept + 1);
+    if (first != 0) {
+      TermStore::Term earlier;
+      terms_->Read(first - 1, &earlier);
       Tolerable(term.line, "NAME",
                 "«" + voca::Cp437ToUtf8(name) + "» repetido (ya en la línea " +
-                    std::to_string(it->second) + ")");
+                    std::to_string(earlier.line) + ")");
     }
   }
 
   Source* out_;
   SourceOptions options_;
-  std::map<std::string, int> names_;
+  TermStore* terms_;
+  NameSet names_;  // each NAME with where the store keeps its first term, plus one
 };
 
 std::string Joined(const std::vector<std::string>& cells, char delimiter) {
@@ -232,36 +272,40 @@ std::string SourceHeader() {
   return header;
 }
 
-std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields) {
-  std::vector<std::string_view> codes;
-  for (int i = kFirstLanguage; i < kColumns; ++i) codes.push_back(fields[i]);
-  std::vector<Problem> warnings;
-  for (const LanguageMark& mark : UnnamedLanguages({fields[0], fields[1], fields[2]}, codes)) {
-    warnings.push_back({line, mark.field,
-                        std::string("marcado para ") + mark.name + ", pero «" + mark.name +
-                            "» no aparece como palabra en NAME, PURPOSE ni PURPOSE1",
-                        true});
-  }
-  return warnings;
-}
-
-Source ReadSource(std::string_view bytes, SourceOptions options) {
-  Source source;
-  Checker checker(&source, options);
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    bytes.remove_prefix(kByteOrderMark.size());
-  if (bytes.empty()) {
+bool ReadSource(InputFile* in, SourceOptions options, Source* source, TermStore* terms) {
+  *source = Source();
+  terms->Clear();
+  Checker checker(source, options, terms);
+  RecordReader reader(in, kMaxLineBytes);
+  const auto failed = [&reader] {
+    errno = reader.error();
+    return false;
+  };
+  reader.SkipPrefix(kByteOrderMark);
+  if (reader.AtEnd()) {
+    if (reader.error() != 0) return failed();
     checker.Report(1, "", "el archivo está vacío; falta la cabecera");
-    return source;
+    return true;
   }
-  const Layout layout = LayoutOf(bytes.substr(0, bytes.find('\n')));
-  const std::vector<RawRecord> records = SplitRecords(bytes, layout.delimiter, layout.quoted);
-  if (!Header(records[0], layout, &source, &checker)) return source;
-  for (size_t i = 1; i < records.size(); ++i) checker.Record(records[i], layout.csv);
-  if (!records.back().ended && !layout.csv) {
-    checker.Report(records.back().line, "", "falta el fin de línea al final");
+  const Layout layout = LayoutOf(reader.FirstLine());
+  reader.SetLayout(layout.delimiter, layout.quoted);
+  RawRecord record;
+  if (!reader.Next(&record)) return failed();
+  if (!Header(record, layout, source, &checker)) {
+    // Nothing more is checked, but the whole source must still be readable.
+    return reader.Drain() || failed();
   }
-  return source;
+  int last_line = record.line;
+  bool last_ended = record.ended;
+  while (reader.Next(&record)) {
+    checker.Record(record, layout.csv);
+    last_line = record.line;
+    last_ended = record.ended;
+  }
+  if (reader.error() != 0) return failed();
+  if (!last_ended && !layout.csv) checker.Report(last_line, "", "falta el fin de línea al final");
+  checker.EntryRules();
+  return true;
 }
 
 }  // namespace vocadb

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "input.h"
 #include "termtable/term_layout.h"
+#include "vocadb.h"
 
 namespace vocadb {
 
@@ -46,9 +48,9 @@ constexpr size_t kMaxLineBytes = 4096;
 constexpr size_t kMaxProblemsListed = 100;
 
 struct Source {
-  std::vector<SourceTerm> terms;  // every line that could be split into fields
+  size_t terms = 0;  // the lines that could be split into fields
   std::vector<Problem>
-      problems;                // in line order, warnings among them: the first kMaxProblemsListed
+      problems;  // in line order, then the entries' warnings: the first kMaxProblemsListed
   size_t unlisted_errors = 0;  // found after those
   size_t unlisted_warnings = 0;
   bool has_deleted_column = false;
@@ -63,16 +65,21 @@ struct SourceOptions {
   // Duplicates, lower case in NAME, an empty NAME and codes that light no
   // mark are what the program shows without harm: warnings, not problems.
   bool tolerant = false;
+  unsigned warnings = kAllWarnings;  // the families looked for
 };
 
-// Reads a source and checks every rule: the header, twelve columns a line,
-// UTF-8 with a code page 437 form for every character, widths, codes, upper
-// case and uniqueness of NAME, no blanks at the end of a field (they would
-// be lost in the table), LF line ends and a last line end in a tab-separated
-// source.  An entry marked for a language that it does not name is a warning.
-Source ReadSource(std::string_view bytes, SourceOptions options = {});
+class TermStore;
 
-// The language rule on one entry's code page 437 fields, as warnings.
-std::vector<Problem> LanguageWarnings(int line, const std::array<std::string, kColumns>& fields);
+// Reads a source from `in` and checks every rule: the header, twelve columns
+// a line, UTF-8 with a code page 437 form for every character, widths,
+// codes, upper case and uniqueness of NAME, no blanks at the end of a field
+// (they would be lost in the table), LF line ends and a last line end in a
+// tab-separated source.  The rules of the style sheet on the entries that
+// pass those (entry_rules.h) are warnings, listed after the other problems.
+// Every line that can be split into fields is kept in *terms, in line
+// order; of the source itself no more than the line at hand is held.  False,
+// with errno set, when the source cannot be read to its end; *source then
+// holds what came before.
+bool ReadSource(InputFile* in, SourceOptions options, Source* source, TermStore* terms);
 
 }  // namespace vocadb

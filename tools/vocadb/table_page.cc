@@ -1,16 +1,22 @@
 #include "table_page.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
+#include "posix/fd.h"
 #include "tablestore/files.h"
 #include "tablestore/path.h"
+#include "tablestore/regular_file.h"
 #include "vocadb.h"
 
 namespace vocadb {
 namespace {
 
-constexpr uint32_t kRecordsAtOnce = 4096;
 constexpr size_t kCpgLimit = 256;
 
 std::string Hex(uint8_t byte) {
@@ -19,7 +25,8 @@ std::string Hex(uint8_t byte) {
   return text;
 }
 
-// The first line of a .cpg file beside the table, "" when there is none.
+// The first line of a .cpg file beside the table, "" when there is none or
+// it is no regular file (a FIFO there must not hold the command up).
 std::string CpgBeside(const std::string& path, std::string* cpg_name) {
   const size_t dot = path.rfind('.');
   const size_t slash = path.rfind('/');
@@ -28,49 +35,58 @@ std::string CpgBeside(const std::string& path, std::string* cpg_name) {
                                : path.substr(0, dot);
   const std::string found = voca::ResolveFileName(stem + ".cpg");
   if (found.empty()) return "";
-  FILE* in = std::fopen(found.c_str(), "rb");
-  if (in == nullptr) return "";
-  char text[kCpgLimit] = {};
-  const size_t got = std::fread(text, 1, sizeof text - 1, in);
-  std::fclose(in);
+  struct stat st;
+  const voca::UniqueFd in(voca::OpenRegularFile(found, &st));
+  if (!in.valid()) return "";
+  char text[kCpgLimit];
+  ssize_t got;
+  do {
+    got = read(in.get(), text, sizeof text - 1);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return "";
   *cpg_name = voca::SplitPath(found).base;
-  std::string line(text, got);
+  std::string line(text, static_cast<size_t>(got));
   return line.substr(0, line.find('\n'));
 }
 
-// The text bytes of every character field of every record.
-std::string TextOf(const voca::DbfFile& dbf) {
-  std::string text, chunk;
-  for (uint32_t first = 1; first <= dbf.LastRec(); first += kRecordsAtOnce) {
-    const uint32_t n = std::min(kRecordsAtOnce, dbf.LastRec() - first + 1);
-    if (!dbf.ReadRecords(first, n, &chunk).ok()) break;
-    for (uint32_t r = 0; r < n; ++r) {
-      for (const voca::DbfField& field : dbf.Fields()) {
-        if (field.type != 'C') continue;
-        text.append(chunk, size_t{r} * dbf.RecordLength() + field.offset, field.width);
-        text += ' ';
-      }
-    }
+// Whether the text of the character fields looks like UTF-8: the text of
+// every record, or of the first ones as `look` says.
+bool TextLooksUtf8(const voca::DbfFile& dbf, TextLook look) {
+  uint32_t last = dbf.LastRec();
+  if (look == TextLook::kSample) {
+    const size_t sample = std::max<size_t>(1, kPageSampleBytes / dbf.RecordLength());
+    last = static_cast<uint32_t>(std::min<size_t>(last, sample));
   }
-  return text;
+  Utf8Look utf8;
+  // A record that cannot be read ends the look; what came before counts.
+  (void)dbf.ForEachRecord(1, last, [&](uint32_t, std::string_view record) {
+    for (const voca::DbfField& field : dbf.Fields()) {
+      if (field.type == 'C') utf8.Add(record.substr(field.offset, field.width));
+    }
+    return !utf8.Broken();
+  });
+  return utf8.LooksUtf8();
 }
 
 }  // namespace
 
-TablePage PageOfTable(const voca::DbfFile& dbf, const std::string& path) {
+TablePage PageOfTable(const voca::DbfFile& dbf, const std::string& path, TextLook look) {
   TablePage result;
   const uint8_t mark = dbf.CodePageMark();
   result.page = PageOfMark(mark);
   result.how = "marca " + Hex(mark) + " en la cabecera";
+  result.declared = mark != 0;
   std::string cpg_name;
   const std::string cpg = CpgBeside(path, &cpg_name);
   if (!cpg.empty()) {
     result.page = ParsePageName(cpg);
     result.how = "«" + cpg_name + "», que dice «" + cpg + "»";
+    result.declared = true;
   }
-  if (result.page != Page::kUtf8 && LooksUtf8(TextOf(dbf))) {
+  if (result.page != Page::kUtf8 && TextLooksUtf8(dbf, look)) {
     result.page = Page::kUtf8;
     result.how = "su texto, que es UTF-8";
+    result.declared = true;
   }
   return result;
 }
@@ -92,7 +108,7 @@ std::string PageWarning(const std::string& path, const TablePage& page) {
 void WarnAboutPage(const std::string& command, const std::string& path) {
   std::unique_ptr<voca::DbfFile> dbf;
   if (!voca::DbfFile::Open(path, voca::SplitPath(path).base, &dbf).ok()) return;
-  const std::string warning = PageWarning(path, PageOfTable(*dbf, path));
+  const std::string warning = PageWarning(path, PageOfTable(*dbf, path, TextLook::kSample));
   if (!warning.empty()) Warn(command, warning);
 }
 

@@ -39,6 +39,19 @@ bool DecodeUtf8(std::string_view text, std::u32string* out) {
   return true;
 }
 
+std::u32string UpperSpanish(std::u32string_view text) {
+  constexpr char32_t kDivision = 0xF7, kYDiaeresis = 0xFF, kCapitalYDiaeresis = 0x178;
+  std::u32string out(text);
+  for (char32_t& cp : out) {
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != kDivision)) {
+      cp -= 0x20;
+    } else if (cp == kYDiaeresis) {
+      cp = kCapitalYDiaeresis;
+    }
+  }
+  return out;
+}
+
 std::string EncodeUtf8(char32_t cp) {
   std::string out;
   if (cp < 0x80) {

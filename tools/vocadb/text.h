@@ -22,6 +22,12 @@ std::string CodePointName(char32_t cp);
 // a, ü Ü → u), but ñ stays ñ (Ñ → ñ), as ç stays ç; everything else stays.
 std::u32string Fold(std::u32string_view text);
 
+// Upper case as Spanish writes it: a-z, and the letters with an accent, a
+// tilde or a diaeresis keep it (á → Á, ñ → Ñ, ü → Ü, ç → Ç); everything else
+// stays.  The tool's searches use it; the program's screens change a to z
+// only.
+std::u32string UpperSpanish(std::u32string_view text);
+
 // A code page 437 text folded as above.
 std::u32string FoldCp437(std::string_view bytes);
 

@@ -13,16 +13,24 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// The families of warnings about a dictionary's entries (entry_rules.h):
+// the codes against the text, and the style of the text.
+enum WarningFamily : unsigned { kCodeWarnings = 1, kStyleWarnings = 2, kAllWarnings = 3 };
+
 struct Args {
   std::string command;
   std::vector<std::string> positional;
-  std::string dir = ".";  // -C DIR
+  std::string dir;        // -C DIR; empty when not given
   bool json = false;      // --json
   bool strict = false;    // --estricto: warnings count as problems
   bool tolerant = false;  // --tolerante: what the program shows is accepted
   bool similar = false;   // --parecidos: the closest terms
   std::string from;       // --desde PAGE
+  bool force = false;     // --forzar: --desde even against the table's own page
   std::string format;     // --formato NAME
+
+  // --avisos: the families of warnings looked for.
+  unsigned warnings = kAllWarnings;
 };
 
 int Build(const Args& args);
@@ -44,8 +52,14 @@ constexpr size_t kMaxInputBytes = size_t{256} << 20;
 // device, EISDIR for a folder, EFBIG when it is longer).
 bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit = kMaxInputBytes);
 
-// Changes into the folder of -C; false (after a message) when it cannot.
+// Changes into the dictionary's folder: the one of -C, else the one that
+// voca would use (dictionary_folder.h); false (after a message) when it
+// cannot.
 bool EnterFolder(const Args& args);
+
+// Fail for a store operation in the folder EnterFolder entered: names the
+// folder, and how to name another one with -C.
+int FailInFolder(const Args& args, const voca::Status& status);
 
 // Creates `dir` and the folders above it; false (after a message) when it
 // cannot.
