@@ -91,8 +91,11 @@ export async function playWholeQuiz(v, input, choose) {
     if (plan === 'wrong' || plan === 'esc' || plan === 'blank') assert.ok(!expected.hit, plan);
     hits += expected.hit ? 1 : 0;
     tones.push(...expected.tones);
-    assert.equal(s.row(4).slice(58, 61), String(hits).padStart(3), `hits after question ${i + 1}`);
-    assert.equal(s.row(5).slice(58, 61), String(i + 1).padStart(3), `questions after ${i + 1}`);
+    // A final text of 80 characters or more runs into row 24, and the screen
+    // scrolls up a row before the last wait.
+    const up = last && (expected.text.trim() + FINAL).length >= 80 ? 1 : 0;
+    assert.equal(s.row(4 - up).slice(58, 61), String(hits).padStart(3), `hits after question ${i + 1}:\n${s.text()}`);
+    assert.equal(s.row(5 - up).slice(58, 61), String(i + 1).padStart(3), `questions after ${i + 1}:\n${s.text()}`);
     lastAsked = asked;
   }
 
