@@ -5,7 +5,7 @@
 // the headless console shows it after the same keys.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { browserForFile, VocaPage, headlessScreen, KEY_CODES, cp437 } from './page.mjs';
+import { browserForFile, VocaPage, headlessScreen, keptFiles, KEY_CODES, cp437 } from './page.mjs';
 import { playWholeQuiz } from './quiz_play.mjs';
 
 const b = browserForFile();
@@ -121,5 +121,26 @@ test('a tap off the prompts gives no key', async t => {
   const s = await v.screen();
   assert.deepEqual(s.cells, headlessScreen([KEY_CODES.ArrowRight]).cells);
   assert.notDeepEqual(s.cells, main.cells);
+  await context.close();
+});
+
+// The hidden switch and the way out with fingers: "!" from the row of keys
+// during the title rebuilds the index, "Salir" ends, and a tap starts again.
+test('on a phone "!" during the title rebuilds the index, and after Salir a tap starts again', async t => {
+  if (!b.chromium) return t.skip('tools missing');
+  const { context, v } = await phonePage();
+  await v.tapKey('!');
+  await v.mainScreen(30000);
+  await v.settle();
+  assert.ok((await keptFiles(v.page))['XAN_TER.NTX'], 'the rebuilt index is kept');
+
+  const closing = await v.tapPrompt('Salir');
+  assert.match(closing.text(), /Pulse una tecla para volver a empezar\./);
+  const middle = await v.page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await Promise.all([v.page.waitForNavigation(), v.page.touchscreen.tap(middle.x, middle.y)]);
+  await v.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0);
   await context.close();
 });
