@@ -121,6 +121,9 @@ void Console::TakeKey(int key) {
 int Console::NextKey(bool wait, std::chrono::nanoseconds* waited, bool* pasted) {
   for (;;) {
     std::chrono::nanoseconds this_wait{0};
+    // The backend learns what the key is for before it waits (a page offers
+    // taps for the menu's prompts, a keyboard for a field).
+    if (wait) backend_.Expect(key_wait_);
     const int key = wait ? backend_.WaitKey(&this_wait) : backend_.PollKey();
     if (waited != nullptr) *waited += this_wait;
     if (key == kPasteBegin || key == kPasteEnd) {

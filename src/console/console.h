@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/backend.h"
@@ -98,8 +99,13 @@ class Console {
   // Waits for any key and takes it; a character key is echoed at the cursor.
   int WaitKey();
   // Waits for any key and takes it without echo; `waited` receives the time
-  // spent waiting (zero when a key was already waiting).
+  // spent waiting (zero when a key was already waiting).  The backend is told
+  // first what the key is for (the KeyWait in effect).
   int WaitKeyTimed(std::chrono::nanoseconds* waited);
+  // What the waits for a key are for from now on; the menu and the entry
+  // field set their own while they run.  KeyWaitScope sets it for a scope.
+  void SetKeyWait(KeyWait wait) { key_wait_ = std::move(wait); }
+  const KeyWait& key_wait() const { return key_wait_; }
 
   // The light-bar menu.  `start` is the result variable's value: the choice
   // starts there (first if 0 or below, last if beyond).  Returns 1..n, or 0
@@ -148,6 +154,23 @@ class Console {
   bool scoreboard_ = true;
   bool wrap_ = false;
   int message_row_ = -1;  // no message row until set
+  KeyWait key_wait_;
+};
+
+// Sets the console's KeyWait for the life of the scope, then puts back the one
+// before (also when the program ends from inside the scope).
+class KeyWaitScope {
+ public:
+  KeyWaitScope(Console& con, KeyWait wait) : con_(con), before_(con.key_wait()) {
+    con_.SetKeyWait(std::move(wait));
+  }
+  ~KeyWaitScope() { con_.SetKeyWait(std::move(before_)); }
+  KeyWaitScope(const KeyWaitScope&) = delete;
+  KeyWaitScope& operator=(const KeyWaitScope&) = delete;
+
+ private:
+  Console& con_;
+  KeyWait before_;
 };
 
 }  // namespace voca

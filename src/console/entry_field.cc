@@ -28,6 +28,7 @@ bool Console::EditField(int row, int col, std::string* var) {
     if (scoreboard_) Say(kInsRow, kInsCol, insert ? "Ins" : "   ");
   };
 
+  KeyWaitScope scope(*this, {KeyWait::Kind::kField, {{row, col, width}}, 0});
   for (bool done = width == 0; !done;) {
     SayAttr(row, col, text, colours_.enhanced);
     SetPos(row, col + pos);

@@ -102,6 +102,38 @@ TEST_F(MenuTest, LongMessageIsCutTo79) {
   EXPECT_EQ(Chars(23, 79, 1), " ");
 }
 
+// The backend is told before each key what it is for: the menu's prompts
+// with the highlighted one, the field being edited, or any key.
+TEST_F(MenuTest, EachWaitTellsTheBackendWhatTheKeyIsFor) {
+  const std::vector<ScreenSpan> spans = {{21, 10, 11}, {21, 21, 12}, {21, 33, 8}, {21, 41, 11}};
+  std::vector<KeyWait> seen;
+  backend.before_key = [&](int) { seen.push_back(backend.last_wait); };
+  Run({kRight, kRight, kLeft, kEnter}, 1);
+  const std::vector<int> currents = {0, 1, 2, 1};
+  ASSERT_EQ(seen.size(), currents.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].kind, KeyWait::Kind::kMenu);
+    EXPECT_EQ(seen[i].spans, spans);
+    EXPECT_EQ(seen[i].current, currents[i]) << i;
+  }
+
+  seen.clear();
+  std::string var = "   ";
+  backend.PushKey('a');
+  backend.PushKey(kEnter);
+  con.EditField(18, 21, &var);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const KeyWait& wait : seen) {
+    EXPECT_EQ(wait.kind, KeyWait::Kind::kField);
+    EXPECT_EQ(wait.spans, (std::vector<ScreenSpan>{{18, 21, 3}}));
+  }
+
+  // After them, a plain wait is for any key again.
+  backend.PushKey('x');
+  con.WaitKey();
+  EXPECT_EQ(backend.last_wait, KeyWait{});
+}
+
 struct EntryTest : ::testing::Test {
   HeadlessBackend backend;
   Console con{backend};
