@@ -55,9 +55,13 @@ def main():
     for variant in ("0/0", "65536/0", "0/1", "65536/1"):
         ratio("BM_Seek", "BM_SqliteSeek/" + variant, 1 / 4)
     ratio("BM_Seek", "BM_SeekPreadFloor")
-    # The title on a slow link: the whole title at 115,200 baud within 10 %
-    # of its time unthrottled, and at most 450 bytes a step (median).
-    ratio("BM_TitleRun/115200", "BM_TitleRun/0", 1.10)
+    # The title on a slow link keeps its pace: at 115,200 baud within 10 %
+    # of its time unthrottled, at 9,600 baud within 15 %, on a terminal
+    # without insert and delete character (vt100) at 115,200 baud within
+    # 25 %; and at most 450 bytes a step (median).
+    ratio("BM_TitleRun/xterm_115200", "BM_TitleRun/xterm_0", 1.10)
+    ratio("BM_TitleRun/xterm_9600", "BM_TitleRun/xterm_0", 1.15)
+    ratio("BM_TitleRun/vt100_115200", "BM_TitleRun/vt100_0", 1.25)
     # The tool's whole process on a large source: peak memory within four
     # times the source.
     for name, label in (("BM_ToolBuildMemory", "vocadb build"),
@@ -68,12 +72,21 @@ def main():
             print(f"  {label}: peak RSS {run['peak_rss_mb']:.0f} MB, {times:.2f} times the "
                   f"{run['source_mb']:.0f} MB source (goal <= 4: "
                   f"{'met' if times <= 4 else 'missed'})")
+
+    def bytes_goal(name, counter, what, goal):
+        run = runs.get(name)
+        if run and counter in run:
+            median = run[counter]
+            print(f"  {what}: median {median:.0f} bytes "
+                  f"(goal <= {goal}: {'met' if median <= goal else 'missed'})")
+
     for term in ("tmux", "xterm"):
-        run = runs.get("BM_TitleBytes/" + term)
-        if run and "median_bytes_per_step" in run:
-            median = run["median_bytes_per_step"]
-            print(f"  title on {term}: median {median:.0f} bytes a step "
-                  f"(goal <= 450: {'met' if median <= 450 else 'missed'})")
+        bytes_goal("BM_TitleBytes/" + term, "median_bytes_per_step",
+                   f"title on {term}, a step", 450)
+    # One "Adelantar": at most 150 bytes (median).
+    for table in ("generated", "shipped"):
+        bytes_goal("BM_MainKeyBytes/" + table, "median_bytes_per_key",
+                   f"one Adelantar, {table} terms", 150)
 
 
 if __name__ == "__main__":

@@ -13,13 +13,14 @@ Waiting after a key.  A wait that follows a key must wait for something the
 key produces and the screen before the key did not show; otherwise it may
 end at once, on the old screen, before the program has even read the key,
 and the test then reads the old screen or sends its next key too early.  So
-the pane keeps the screen as it stands before every key, resize and signal
-it sends (send, type, fill_entry, tmux("send-keys" ...), signal), and the
-first wait after them (wait_for and every wait_* built on it) first tries its
-condition on each screen kept since the last wait: if the condition holds on
-one, the wait is refused with WaitRefused, naming the wait and the key.  A
-wait that times out raises WaitTimeout.  Later waits before the next key are
-not tried: the first one has already seen the key take effect.
+the pane keeps the screen as it stands before every key, paste, resize and
+signal it sends (send, type, fill_entry, tmux("send-keys" ...),
+tmux("paste-buffer" ...), signal), and the first wait after them (wait_for
+and every wait_* built on it) first tries its condition on each screen kept
+since the last wait: if the condition holds on one, the wait is refused
+with WaitRefused, naming the wait and the key.  A wait that times out raises
+WaitTimeout.  Later waits before the next key are not tried: the first one
+has already seen the key take effect.
 
 - Wait first for what tells the new screen from the old one (the page's own
   text, not the frame it shares with the page before; the bar's new place;
@@ -447,7 +448,7 @@ class TmuxPane:
     alive = True
 
     # The tmux commands that reach the program: the screen before each is kept.
-    INPUT_COMMANDS = ("send-keys", "resize-window", "resize-pane")
+    INPUT_COMMANDS = ("send-keys", "paste-buffer", "resize-window", "resize-pane")
 
     def __init__(self, socket, env, command, width, height):
         self.socket = list(socket)
