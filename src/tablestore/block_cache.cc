@@ -88,7 +88,9 @@ uint32_t BlockCache::TakeSlot() {
   const auto slots = static_cast<uint32_t>(number_of_.size());
   if (slots < most_) {
     if (slots % per_chunk_ == 0) {
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(per_chunk_ * block_bytes_));
+      // Left as the allocator gives it: a block is written whole before it
+      // is read, and its pages are touched only then.
+      chunks_.push_back(std::unique_ptr<char[]>(new char[per_chunk_ * block_bytes_]));
     }
     number_of_.push_back(0);
     used_.push_back(false);
