@@ -59,8 +59,8 @@ def main():
         with open(sys.argv[2]) as f:
             peers = json.load(f)["runs"]
     context = report["context"]
-    print(f"\nnproc {context.get('nproc')}, {context.get('records')} records, "
-          f"SQLite {context.get('sqlite')}; medians:")
+    print(f"\nnproc {context.get('nproc')}, {context.get('cpu_model', 'processor not named')}, "
+          f"{context.get('records')} records, SQLite {context.get('sqlite')}; medians:")
     skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads",
             "iterations", "real_time", "cpu_time", "time_unit", "aggregate_name",
             "aggregate_unit", "family_index", "per_family_instance_index", "seconds", "label"}
