@@ -116,11 +116,12 @@ deb-test: deb
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz build-deb $(WEB_BUILD)
 
-# The program in a web page, built with Debian's emscripten into build-web/
-# (index.html, its script, the WebAssembly module and the dictionary).  The
-# dictionary folder comes from the native build.  `make web-serve` serves it
-# on localhost; `make web-test` runs the browser tests in headless chromium
-# (the test tools come from npm: puppeteer-core, in web/node_modules).
+# The program in a web page, built with Debian's emscripten into build-web/,
+# which ends with dist/: exactly the files the page loads, each also
+# compressed (.gz, and .br with Debian's brotli), to copy to a static host.
+# The dictionary folder comes from the native build.  `make web-serve` serves
+# dist/ on localhost; `make web-test` runs the browser tests in headless
+# chromium (the test tools come from npm: puppeteer-core, in web/node_modules).
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8000
 # Debian's emscripten finds its JavaScript parser among Debian's node modules.
@@ -131,13 +132,13 @@ WEB_PACKAGES = emscripten console-data
 
 web: $(BUILD)/CMakeCache.txt
 	@tools/need-packages --required $(WEB_PACKAGES)
+	@tools/need-packages brotli
 	cmake --build $(BUILD) -j $(JOBS) --target voca_data
 	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DVOCA_DATA_DIR=$(CURDIR)/$(BUILD)/voca-data
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	@echo "voca: http://localhost:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	node web/tools/serve.mjs $(WEB_BUILD)/dist $(WEB_PORT)
 
 # Without emscripten the browser tests are skipped here, and fail in CI.
 web-test:
@@ -148,7 +149,8 @@ web-test:
 	$(MAKE) --no-print-directory web && cd web && npm ci --no-audit --no-fund && \
 	  cd ../$(WEB_BUILD) && ctest --output-on-failure
 
-# Sizes, first frame and idle processor time of the page (figures, not tests).
+# What the page loads, its first frame on the loopback and over an emulated
+# slow link, its processor time while idle (figures, not tests; BENCHMARKS.md).
 web-bench: web
 	cd web && npm ci --no-audit --no-fund
 	node web/bench/measure.mjs

@@ -125,9 +125,27 @@ class PtyServer {
     ssize_t got = read(master_, buffer, static_cast<size_t>(allowed));
     if (got > 0) {
       bytes_ += got;
+      Answer(std::string_view(buffer, static_cast<size_t>(got)));
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       master_ = -1;  // the child has let go of the terminal
     }
+  }
+
+  // A terminal answers a request for its attributes once it has taken in
+  // everything before it; so does this one, when its line has carried the
+  // request.  The requests may come cut between two reads.
+  void Answer(std::string_view bytes) {
+    static constexpr std::string_view kRequests[] = {"\x1b[c", "\x1bZ"};
+    static constexpr std::string_view kAnswer = "\x1b[?1;2c";
+    std::string text = tail_ + std::string(bytes);
+    for (std::string_view request : kRequests) {
+      for (size_t at = text.find(request); at != std::string::npos;
+           at = text.find(request, at + 1)) {
+        (void)!write(master_, kAnswer.data(), kAnswer.size());
+      }
+    }
+    // Keep what could be the start of a request cut short.
+    tail_ = text.ends_with("\x1b[") ? "\x1b[" : text.ends_with('\x1b') ? "\x1b" : "";
   }
 
   void Drain() {
@@ -163,6 +181,7 @@ class PtyServer {
   long bytes_ = 0;
   std::optional<Clock::time_point> key_at_;
   char key_ = 0;
+  std::string tail_;  // the last bytes read, when they may begin a request
 };
 
 }  // namespace

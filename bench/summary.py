@@ -124,14 +124,31 @@ def main():
                     f"{card['seconds'] * 1e3:.3f}", " ms")
     else:
         goals.absent("open and first card")
-    # The title on a slow link: the whole title at 115,200 baud within 10 %
-    # of its time unthrottled, and at most 450 bytes a step (median).
-    ratio("title at 115,200 baud / unthrottled", "BM_TitleRun/115200", "BM_TitleRun/0", 1.10)
+    # The title on a slow link keeps its pace: at 115,200 baud within 10 %
+    # of its time unthrottled, at 9,600 baud within 15 %, on a terminal
+    # without insert and delete character (vt100) at 115,200 baud within
+    # 25 %; and at most 450 bytes a step (median).
+    ratio("title at 115,200 baud / unthrottled (xterm)", "BM_TitleRun/xterm_115200",
+          "BM_TitleRun/xterm_0", 1.10)
+    ratio("title at 9,600 baud / unthrottled (xterm)", "BM_TitleRun/xterm_9600",
+          "BM_TitleRun/xterm_0", 1.15)
+    ratio("title at 115,200 baud / unthrottled (vt100)", "BM_TitleRun/vt100_115200",
+          "BM_TitleRun/vt100_0", 1.25)
+
+    def bytes_goal(name, counter, what, goal):
+        run = runs.get(name)
+        if run and counter in run:
+            goals.check(f"{what}, median bytes", run[counter], goal, f"{run[counter]:.0f}")
+        else:
+            goals.absent(what)
+
     for term in ("tmux", "xterm"):
-        run = runs.get("BM_TitleBytes/" + term)
-        if run and "median_bytes_per_step" in run:
-            goals.check(f"title on {term}, median bytes a step", run["median_bytes_per_step"], 450,
-                        f"{run['median_bytes_per_step']:.0f}")
+        bytes_goal("BM_TitleBytes/" + term, "median_bytes_per_step", f"title on {term}, a step",
+                   450)
+    # One "Adelantar": at most 150 bytes (median).
+    for table in ("generated", "shipped"):
+        bytes_goal("BM_MainKeyBytes/" + table, "median_bytes_per_key",
+                   f"one Adelantar, {table} terms", 150)
     # The tool's whole process on a large source: peak memory within four
     # times the source.
     for name, label in (("BM_ToolBuildMemory", "vocadb build"),

@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kQuizWaitMs = 2000;
 constexpr int kTitleSteps = 20;
-constexpr int kForwardKeys = 50;
+constexpr int kForwardKeys = 100;
 
 double ProcessCpuSeconds() {
   timespec now{};
@@ -94,13 +94,14 @@ BENCHMARK_CAPTURE(BM_TitleBytes, xterm, "xterm-256color")
     ->Iterations(1);
 
 // Manual time: the whole title, from its start until the terminal has taken
-// its last byte, read as fast as it comes (/0) or at the 11,520 bytes a
-// second of a 115,200-baud line (/115200).
-void BM_TitleRun(benchmark::State& state) {
-  const long baud = state.range(0);
+// its last byte, on the terminal type named, read as fast as it comes (_0)
+// or at the bytes a second of a serial line of that many baud (ten bits a
+// byte).  The terminal answers the program's requests for its attributes
+// when the line has carried them, as a real one does.
+void BM_TitleRun(benchmark::State& state, const char* term, long baud) {
   ChildReport report;
   for (auto _ : state) {
-    report = RunOnPty("title-time", {}, PtyOptions{"xterm-256color", baud / 10});
+    report = RunOnPty("title-time", {}, PtyOptions{term, baud / 10});
     if (!report.ok) return state.SkipWithError(report.error.c_str());
     state.SetIterationTime(report.values["seconds"]);
   }
@@ -108,20 +109,39 @@ void BM_TitleRun(benchmark::State& state) {
     if (key != "seconds") state.counters[key] = value;
   }
 }
-BENCHMARK(BM_TitleRun)
-    ->Arg(0)
-    ->Arg(115200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
+#define VOCA_TITLE_RUN(name, term, baud)           \
+  BENCHMARK_CAPTURE(BM_TitleRun, name, term, baud) \
+      ->UseManualTime()                            \
+      ->Unit(benchmark::kMillisecond)              \
+      ->Iterations(1)                              \
+      ->Repetitions(3)
+VOCA_TITLE_RUN(xterm_0, "xterm-256color", 0);
+VOCA_TITLE_RUN(xterm_115200, "xterm-256color", 115200);
+VOCA_TITLE_RUN(xterm_9600, "xterm-256color", 9600);
+VOCA_TITLE_RUN(vt100_0, "vt100", 0);
+VOCA_TITLE_RUN(vt100_115200, "vt100", 115200);
+#undef VOCA_TITLE_RUN
 
 // Manual time: the mean time from taking an "Adelantar" key to waiting for
-// the next, the new card sent.
-void BM_MainKeyBytes(benchmark::State& state) {
-  RunPtyBenchmark(state, "main-key", {TableName(), IndexName()});
+// the next, the new card sent; on the generated million terms (every
+// definition filled to its width with random words: the worst case) and on
+// the shipped dictionary.
+void BM_MainKeyBytes(benchmark::State& state, bool shipped) {
+  const std::string dir = VOCA_SHIPPED_DATA;
+  if (shipped) {
+    RunPtyBenchmark(state, "main-key", {dir + "/VOCA", dir + "/XAN_TER"});
+  } else {
+    RunPtyBenchmark(state, "main-key", {TableName(), IndexName()});
+  }
 }
-BENCHMARK(BM_MainKeyBytes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_MainKeyBytes, generated, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_MainKeyBytes, shipped, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1);
 
 std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 
@@ -146,7 +166,7 @@ int StepIndex(int I) {
 // wait, after noting the bytes the terminal has received since the last one.
 class ScriptedKeys final : public Backend {
  public:
-  ScriptedKeys(Backend& real, ChildLink& link, std::string script)
+  ScriptedKeys(TerminalBackend& real, ChildLink& link, std::string script)
       : real_(real), link_(link), script_(std::move(script)) {}
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override {
@@ -156,6 +176,7 @@ class ScriptedKeys final : public Backend {
   int PollKey() override { return real_.PollKey(); }
   int WaitKey(std::chrono::nanoseconds* waited) override {
     const auto now = Clock::now();
+    real_.Flush();
     const long total = link_.Sync();
     if (taken_ > 0) {
       bytes_.push_back(total - last_total_);
@@ -180,7 +201,7 @@ class ScriptedKeys final : public Backend {
   const std::vector<double>& seconds() const { return seconds_; }
 
  private:
-  Backend& real_;
+  TerminalBackend& real_;
   ChildLink& link_;
   std::string script_;
   size_t taken_ = 0;
@@ -208,7 +229,7 @@ double Median(std::vector<T> values) {
 // out by then) and at the first pause after the last step.
 class StepMeter final : public Backend {
  public:
-  StepMeter(Backend& real, ChildLink& link) : real_(real), link_(link) {}
+  StepMeter(TerminalBackend& real, ChildLink& link) : real_(real), link_(link) {}
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override {
     real_.Present(cells, cursor, border);
@@ -237,6 +258,7 @@ class StepMeter final : public Backend {
  private:
   static constexpr int kTitleSteps = 240;
   void Mark() {
+    real_.Flush();
     const long total = link_.Sync();
     if (polls_ == 0) {
       first_screen_ = total;
@@ -246,7 +268,7 @@ class StepMeter final : public Backend {
     last_ = total;
   }
 
-  Backend& real_;
+  TerminalBackend& real_;
   ChildLink& link_;
   int polls_ = 0;
   bool closed_ = false;
@@ -262,6 +284,7 @@ int QuizWaitChild(ChildLink& link) {
   Console con(*terminal);
   con.Say(23, 0, "Pulse una tecla");
   con.Present();
+  terminal->Flush();
   link.Sync();
   link.KeyAfter(kQuizWaitMs, 'x');
   rusage before{}, after{};
@@ -306,6 +329,7 @@ int TitleStepChild(ChildLink& link) {
     con.Say(17 + k, 0, plain);
   }
   con.Present();
+  terminal->Flush();
   const long first_screen = link.Sync();
   long total = first_screen;
   std::vector<long> bytes;
@@ -317,6 +341,7 @@ int TitleStepChild(ChildLink& link) {
     StepBand(con, rows, 2, I, 17, StepIndex(I));
     con.Inkey();  // the step's keyboard poll puts the screen on the terminal
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    terminal->Flush();
     const long now = link.Sync();
     bytes.push_back(now - total);
     total = now;
@@ -369,6 +394,8 @@ int TitleTimeChild(ChildLink& link) {
   const auto start = Clock::now();
   MARLIN(con);
   const auto returned = Clock::now();
+  // What the line could not carry yet goes now, then the count.
+  terminal->Flush();
   const long bytes = link.Sync();
   // The parent answers once the terminal has been quiet for its quiet time.
   const auto drained = Clock::now() - std::chrono::milliseconds(kQuietMs);
@@ -404,6 +431,7 @@ int MainKeyChild(ChildLink& link, const std::vector<std::string>& args) {
   link.Result({{"seconds", Mean(keys.seconds())},
                {"first_screen_bytes", static_cast<double>(keys.first_screen())},
                {"bytes_per_key", Mean(keys.bytes())},
+               {"median_bytes_per_key", Median(keys.bytes())},
                {"max_bytes_per_key",
                 static_cast<double>(*std::max_element(keys.bytes().begin(), keys.bytes().end()))}});
   return 0;

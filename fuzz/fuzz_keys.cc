@@ -1,6 +1,8 @@
 // The terminal's key decoder over arbitrary input.  Each event takes one
 // byte that tells its kind, then its value: a byte as read from the
-// terminal, or the input going quiet.
+// terminal after a pause of a few milliseconds, or the input going quiet.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,7 @@ class Reader {
   size_t pos_ = 0;
 };
 
-bool IsKeyCode(int key) { return (key >= 1 && key <= 255) || (key >= kUp && key <= kF12); }
+bool IsKeyCode(int key) { return (key >= 1 && key <= 255) || (key >= kUp && key <= kPasteEnd); }
 
 }  // namespace
 }  // namespace voca
@@ -42,16 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decoder.BindSequence("\x1bOH", kHome);
 
   std::vector<int> keys;
+  KeyTime now{std::chrono::hours(1)};
   while (!in.Empty()) {
     const uint8_t kind = static_cast<uint8_t>(in.Take(1));
     const size_t before = keys.size();
     const bool idle = kind % 4 == 3;
     if (idle) {
-      decoder.FeedIdle(&keys);
+      now = std::max(now, decoder.Deadline() == KeyTime::max() ? now : decoder.Deadline());
+      decoder.Expire(now, &keys);
     } else {
-      decoder.Feed(static_cast<uint8_t>(in.Take(1)), &keys);
+      // Up to 126 ms between two bytes, across every delay but the longest.
+      now += std::chrono::milliseconds((kind >> 2) * 2);
+      decoder.Feed(static_cast<uint8_t>(in.Take(1)), now, &keys);
     }
-    VOCA_FUZZ_CHECK(keys.size() - before <= 2);
+    // At most what timed out (one key) and what the byte completes: a
+    // paste's begin mark after an Esc, or the five bytes after an ESC inside
+    // a paste that turned out not to be its end mark.
+    VOCA_FUZZ_CHECK(keys.size() - before <= 6);
     for (size_t i = before; i < keys.size(); ++i) {
       VOCA_FUZZ_CHECK(IsKeyCode(keys[i]));
       VOCA_FUZZ_CHECK(KeyName(keys[i])[0] != '?');
@@ -65,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view params(reinterpret_cast<const char*>(data), size - 1);
     const int key = CsiKey(params, static_cast<char>(data[size - 1]));
     VOCA_FUZZ_CHECK(key == kNoKey || IsKeyCode(key));
-    const int ss3 = Ss3Key(static_cast<char>(data[0]));
+    const int ss3 = Ss3Key(params, static_cast<char>(data[size - 1]));
     VOCA_FUZZ_CHECK(ss3 == kNoKey || IsKeyCode(ss3));
   }
   return 0;

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <vector>
+
 #include "console/browser_keys.h"
 #include "console/keys.h"
 
@@ -16,12 +18,31 @@ EM_JS(void, voca_js_present, (const uint8_t* cells, int border, int row, int col
 });
 
 // The next queued key event: its `key` value into `buf`, modifiers as the
-// bits 1 Ctrl, 2 Alt, 4 Shift in the result plus 8; 0 when none is queued.
+// bits 1 Ctrl, 2 Alt, 4 Shift in the result plus 8; 16 and 32 for the
+// beginning and the end of a paste; 0 when none is queued.
 EM_JS(int, voca_js_take_key, (char* buf, int size), {
   const e = Module.vocaKeys.take();
   if (!e) return 0;
+  if (e.paste) return e.paste === 'begin' ? 16 : 32;
   stringToUTF8(e.key, buf, size);
   return 8 | (e.ctrl ? 1 : 0) | (e.alt ? 2 : 0) | (e.shift ? 4 : 0);
+});
+
+// What the next key is for (Module.vocaKeys.expect): `kind` 0 any key, 1 the
+// menu, 2 the entry field, 3 the viewer, -1 none (the key is on its way);
+// `spans` holds `count` triples of row, column and width.
+EM_JS(void, voca_js_expect, (int kind, const int* spans, int count, int current), {
+  const list = [];
+  for (let i = 0; i < count; ++i) {
+    const at = (spans >> 2) + i * 3;
+    list.push({ row: HEAP32[at], col: HEAP32[at + 1], width: HEAP32[at + 2] });
+  }
+  Module.vocaKeys.expect({ kind: ['any', 'menu', 'field', 'viewer'][kind] || 'busy', spans: list, current });
+});
+
+// Resolves when the program's folder holds its files.
+EM_ASYNC_JS(void, voca_js_await_files, (), {
+  await Module.vocaFiles.ready();
 });
 
 // Resolves when a key event is queued.
@@ -46,6 +67,24 @@ namespace {
 constexpr double kLowestHertz = 20.0;
 
 constexpr int kKeyNameSize = 64;
+constexpr int kPasteBeginFlag = 16;
+constexpr int kPasteEndFlag = 32;
+
+constexpr int kNoWait = -1;
+
+int KindNumber(KeyWait::Kind kind) {
+  switch (kind) {
+    case KeyWait::Kind::kAnyKey:
+      return 0;
+    case KeyWait::Kind::kMenu:
+      return 1;
+    case KeyWait::Kind::kField:
+      return 2;
+    case KeyWait::Kind::kViewer:
+      return 3;
+  }
+  return 0;
+}
 
 void SleepUntil(double until_ms) {
   const double ahead = until_ms - emscripten_get_now();
@@ -77,11 +116,24 @@ void BrowserBackend::Present(const CellBuffer& cells, const CursorState& cursor,
   painted_ = true;
 }
 
+void BrowserBackend::AwaitFiles() { voca_js_await_files(); }
+
+void BrowserBackend::Expect(const KeyWait& wait) {
+  std::vector<int> spans;
+  spans.reserve(wait.spans.size() * 3);
+  for (const ScreenSpan& span : wait.spans)
+    spans.insert(spans.end(), {span.row, span.col, span.width});
+  voca_js_expect(KindNumber(wait.kind), spans.data(), static_cast<int>(wait.spans.size()),
+                 wait.current);
+}
+
 int BrowserBackend::TakeKey() {
   char name[kKeyNameSize];
   for (;;) {
     const int flags = voca_js_take_key(name, sizeof name);
     if (flags == 0) return kNoKey;
+    if (flags == kPasteBeginFlag) return kPasteBegin;
+    if (flags == kPasteEndFlag) return kPasteEnd;
     const int key = BrowserKey({name, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0});
     if (key != kNoKey) return key;
   }
@@ -96,6 +148,7 @@ int BrowserBackend::WaitKey(std::chrono::nanoseconds* waited) {
     voca_js_key_arrival();
     key = TakeKey();
   }
+  voca_js_expect(kNoWait, nullptr, 0, 0);
   const double now = emscripten_get_now();
   if (waited != nullptr)
     *waited = std::chrono::nanoseconds{static_cast<long long>((now - start) * 1e6)};

@@ -13,6 +13,8 @@ class BrowserBackend : public Backend {
   BrowserBackend();
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override;
+  void AwaitFiles() override;
+  void Expect(const KeyWait& wait) override;
   int PollKey() override;
   int WaitKey(std::chrono::nanoseconds* waited) override;
   void Pause(long iterations) override;

@@ -75,9 +75,14 @@ int BrowserKey(const BrowserKeyEvent& event) {
     if (cp == '[') return kEsc;
     return kNoKey;
   }
-  // Alt with a letter, as the terminal reads it, is a key that no screen
-  // has; what Alt composes beyond ASCII (a Mac's Option key) is typed.
-  if (event.alt && !event.ctrl && cp < 0x7F) return kNoKey;
+  // Alt with a letter is the PC's Alt key, as the terminal reads it; with
+  // another ASCII character it is none; what Alt composes beyond ASCII (a
+  // Mac's Option key) is typed.
+  if (event.alt && !event.ctrl && cp < 0x7F) {
+    if (cp >= 'a' && cp <= 'z') return kAltA + static_cast<int>(cp - 'a');
+    if (cp >= 'A' && cp <= 'Z') return kAltA + static_cast<int>(cp - 'A');
+    return kNoKey;
+  }
   if (cp < 0x7F) return static_cast<int>(cp);
   // Beyond ASCII only the printable half of code page 437 can be typed: its
   // pictures of control codes (the smileys, the arrows) are not characters.

@@ -17,7 +17,8 @@ struct BrowserKeyEvent {
 // The console's key code for `event`, or kNoKey (0) for a key that gives
 // none (a lone modifier, a dead accent waiting for its letter, a character
 // that code page 437 lacks).  Ctrl with a letter gives its control code; Ctrl
-// with Alt is AltGr on many keyboards and types the character as it is.
+// with Alt is AltGr on many keyboards and types the character as it is; Alt
+// with a letter gives kAltA..kAltZ.
 int BrowserKey(const BrowserKeyEvent& event);
 
 }  // namespace voca

@@ -118,9 +118,34 @@ void Console::TakeKey(int key) {
   if (key != kNoKey) last_key_ = key;
 }
 
+int Console::NextKey(bool wait, std::chrono::nanoseconds* waited, bool* pasted) {
+  for (;;) {
+    std::chrono::nanoseconds this_wait{0};
+    // The backend learns what the key is for before it waits (a page offers
+    // taps for the menu's prompts, a keyboard for a field).
+    if (wait) backend_.Expect(key_wait_);
+    const int key = wait ? backend_.WaitKey(&this_wait) : backend_.PollKey();
+    if (waited != nullptr) *waited += this_wait;
+    if (key == kPasteBegin || key == kPasteEnd) {
+      in_paste_ = key == kPasteBegin;
+      continue;
+    }
+    *pasted = in_paste_;
+    return key;
+  }
+}
+
+int Console::NextTypedKey(bool wait, std::chrono::nanoseconds* waited) {
+  for (;;) {
+    bool pasted = false;
+    const int key = NextKey(wait, waited, &pasted);
+    if (!pasted || key == kNoKey) return key;
+  }
+}
+
 int Console::Inkey() {
   Present();
-  int key = backend_.PollKey();
+  int key = NextTypedKey(false, nullptr);
   TakeKey(key);
   return key;
 }
@@ -133,7 +158,8 @@ int Console::WaitKey() {
 
 int Console::WaitKeyTimed(std::chrono::nanoseconds* waited) {
   Present();
-  int key = backend_.WaitKey(waited);
+  if (waited != nullptr) *waited = std::chrono::nanoseconds{0};
+  int key = NextTypedKey(true, waited);
   TakeKey(key);
   return key;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/backend.h"
@@ -88,6 +89,9 @@ class Console {
   void SetMessageRow(int row) { message_row_ = row; }
   int MessageRow() const { return message_row_; }
 
+  // Keys that came in a paste (between kPasteBegin and kPasteEnd) are
+  // typed only into an entry field; every other key operation drops them.
+
   // INKEY: takes the next waiting key and gives its code, else 0.
   int Inkey();
   // LASTKEY: the code of the last key taken, 0 before the first.
@@ -95,8 +99,13 @@ class Console {
   // Waits for any key and takes it; a character key is echoed at the cursor.
   int WaitKey();
   // Waits for any key and takes it without echo; `waited` receives the time
-  // spent waiting (zero when a key was already waiting).
+  // spent waiting (zero when a key was already waiting).  The backend is told
+  // first what the key is for (the KeyWait in effect).
   int WaitKeyTimed(std::chrono::nanoseconds* waited);
+  // What the waits for a key are for from now on; the menu and the entry
+  // field set their own while they run.  KeyWaitScope sets it for a scope.
+  void SetKeyWait(KeyWait wait) { key_wait_ = std::move(wait); }
+  const KeyWait& key_wait() const { return key_wait_; }
 
   // The light-bar menu.  `start` is the result variable's value: the choice
   // starts there (first if 0 or below, last if beyond).  Returns 1..n, or 0
@@ -105,7 +114,9 @@ class Console {
 
   // The one-field entry: edits `*var` (its length is the field's width) at
   // (row, col).  Returns true when the text was stored, false on Esc (then
-  // `*var` is unchanged).  Leaves the cursor at (23, 0).
+  // `*var` is unchanged).  A paste types its characters (and nothing else)
+  // as typing would, so one that reaches the last position ends the entry;
+  // the rest of it is dropped.  Leaves the cursor at (23, 0).
   bool EditField(int row, int col, std::string* var);
 
   void Tone(double hertz, double ticks);
@@ -127,15 +138,39 @@ class Console {
 
  private:
   void TakeKey(int key);
+  // The next key from the backend that is no paste mark, waited for when
+  // `wait` (*waited, when given, gains the time spent); kNoKey when not
+  // waiting and none is there.  *pasted tells whether it came in a paste.
+  int NextKey(bool wait, std::chrono::nanoseconds* waited, bool* pasted);
+  // The same, dropping pasted keys.
+  int NextTypedKey(bool wait, std::chrono::nanoseconds* waited);
 
   Backend& backend_;
   CellBuffer cells_;
   Colours colours_;
   CursorState cursor_;
   int last_key_ = 0;
+  bool in_paste_ = false;  // between the marks of a paste
   bool scoreboard_ = true;
   bool wrap_ = false;
   int message_row_ = -1;  // no message row until set
+  KeyWait key_wait_;
+};
+
+// Sets the console's KeyWait for the life of the scope, then puts back the one
+// before (also when the program ends from inside the scope).
+class KeyWaitScope {
+ public:
+  KeyWaitScope(Console& con, KeyWait wait) : con_(con), before_(con.key_wait()) {
+    con_.SetKeyWait(std::move(wait));
+  }
+  ~KeyWaitScope() { con_.SetKeyWait(std::move(before_)); }
+  KeyWaitScope(const KeyWaitScope&) = delete;
+  KeyWaitScope& operator=(const KeyWaitScope&) = delete;
+
+ private:
+  Console& con_;
+  KeyWait before_;
 };
 
 }  // namespace voca

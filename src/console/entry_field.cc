@@ -28,10 +28,17 @@ bool Console::EditField(int row, int col, std::string* var) {
     if (scoreboard_) Say(kInsRow, kInsCol, insert ? "Ins" : "   ");
   };
 
+  KeyWaitScope scope(*this, {KeyWait::Kind::kField, {{row, col, width}}, 0});
   for (bool done = width == 0; !done;) {
     SayAttr(row, col, text, colours_.enhanced);
     SetPos(row, col + pos);
-    int key = WaitKeyTimed(nullptr);
+    Present();
+    bool pasted = false;
+    const int key = NextKey(true, nullptr, &pasted);
+    // A paste types its characters; its line breaks, tabs and other keys
+    // would end or change the entry, and are dropped.
+    if (pasted && !IsCharacterKey(key)) continue;
+    TakeKey(key);
     switch (key) {
       case kEnter:
       case kPgUp:

@@ -38,6 +38,10 @@ class HeadlessBackend : public Backend {
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override;
   void Erase() override { ++erases; }
+  void Expect(const KeyWait& wait) override { last_wait = wait; }
+  void AwaitFiles() override {
+    if (before_files) before_files();
+  }
   int PollKey() override;
   int WaitKey(std::chrono::nanoseconds* waited) override;
   void Pause(long iterations) override;
@@ -49,6 +53,8 @@ class HeadlessBackend : public Backend {
   // Hook run before every key is taken, e.g. to change files between keys.
   // Receives the key about to be given.
   std::function<void(int)> before_key;
+  // Hook run when the program asks for its files (AwaitFiles).
+  std::function<void()> before_files;
 
   // What was counted.
   long pause_calls = 0;
@@ -61,6 +67,7 @@ class HeadlessBackend : public Backend {
   std::vector<long> pause_log;  // iterations of each Pause call, in order
   uint8_t last_border = 0;
   CursorState last_cursor;
+  KeyWait last_wait;  // what the last wait for a key was for
 
  private:
   struct Pending {

@@ -13,11 +13,10 @@ struct CodeKeyPair {
   int key;
 };
 
-// The library's own codes.  The keypad's corner keys (A1, A3, C1, C3) and the
-// Find / Select keys that some terminals send for Home / End count as those.
 // Key capabilities of terminal descriptions.  The keypad's corner keys (A1,
 // A3, C1, C3) and the Find / Select keys that some terminals send for Home /
-// End count as those.
+// End count as those; the shifted keys (kri and kind are Shift with Up and
+// Down) count as the keys themselves, as on the PC.
 constexpr KeyCapabilityName kCapabilityNames[] = {
     {"kcuu1", kUp},       {"kcud1", kDown},    {"kcub1", kLeft},     {"kcuf1", kRight},
     {"khome", kHome},     {"kend", kEnd},      {"kpp", kPgUp},       {"knp", kPgDn},
@@ -28,6 +27,9 @@ constexpr KeyCapabilityName kCapabilityNames[] = {
     {"kf7", kF7},         {"kf8", kF8},        {"kf9", kF9},         {"kf10", kF10},
     {"kf11", kF11},       {"kf12", kF12},      {"kPRV5", kCtrlPgUp}, {"kNXT5", kCtrlPgDn},
     {"kHOM5", kCtrlHome}, {"kEND5", kCtrlEnd}, {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
+    {"kri", kUp},         {"kind", kDown},     {"kUP", kUp},         {"kDN", kDown},
+    {"kLFT", kLeft},      {"kRIT", kRight},    {"kHOM", kHome},      {"kEND", kEnd},
+    {"kPRV", kPgUp},      {"kNXT", kPgDn},
 };
 
 // ESC [ n ~ keys of the VT220 keyboard, as xterm, rxvt, the Linux console and
@@ -53,9 +55,43 @@ constexpr CodeKeyPair kCtrlKeys[] = {
     {kEnd, kCtrlEnd},   {kLeft, kCtrlLeft}, {kRight, kCtrlRight},
 };
 
+// The modifier parameter of xterm's sequences: 1 plus 1 for Shift, 4 for
+// Ctrl (2 for Alt, which no key here takes).  Shift with the PC's grey keys
+// gives the key itself, and Ctrl with Shift the Ctrl key.
 constexpr int kNoModifier = 1;
+constexpr int kShiftModifier = 2;
 constexpr int kCtrlModifier = 5;
+constexpr int kCtrlShiftModifier = 6;
 constexpr size_t kMaxSequence = 18;  // ESC [ and 16 parameter bytes
+
+// rxvt's own finals: ESC [ n $ is the tilde key with Shift, ESC [ n ^ with
+// Ctrl; ESC [ a..d are Shift with the arrows and ESC O a..d Ctrl with them.
+constexpr char kRxvtShift = '$';
+constexpr char kRxvtCtrl = '^';
+constexpr char kRxvtArrows[] = "abcd";  // up, down, right, left
+
+// The numeric keypad in application mode (which the keypad-transmit mode of
+// many terminals also sets) sends ESC O and a letter for each key; they type
+// what the keys show.
+constexpr struct {
+  char final;
+  char typed;
+} kKeypadKeys[] = {
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'j', '*'}, {'k', '+'},
+    {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
+};
+
+constexpr uint8_t kEscByte = 0x1B;
+constexpr std::string_view kPasteBeginParams = "200";
+constexpr std::string_view kPasteEndMark = "\x1b[201~";
+// The answer to a request for the terminal's attributes: ESC [ ? ... c.
+constexpr char kAnswerFinal = 'c';
+constexpr std::string_view kAnswerPrefix = "?";
+
+constexpr bool IsCsiParameter(uint8_t c) { return c >= 0x20 && c <= 0x3F; }
+constexpr bool IsSequenceFinal(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+constexpr bool IsSs3Parameter(uint8_t c) { return (c >= '0' && c <= '9') || c == ';'; }
 
 int LetterKey(char final) {
   for (const auto& [letter, key] : kLetterKeys) {
@@ -91,17 +127,28 @@ bool ParseParams(std::string_view params, int* first, int* modifier) {
 }
 
 int WithModifier(int key, int modifier) {
-  if (modifier == kNoModifier) return key;
-  if (modifier != kCtrlModifier) return kNoKey;
+  if (modifier == kNoModifier || modifier == kShiftModifier) return key;
+  if (modifier != kCtrlModifier && modifier != kCtrlShiftModifier) return kNoKey;
   for (const auto& [plain, ctrl] : kCtrlKeys) {
     if (plain == key) return ctrl;
   }
   return kNoKey;
 }
 
-constexpr uint8_t kEscByte = 0x1B;
-constexpr bool IsCsiParameter(uint8_t c) { return c >= 0x20 && c <= 0x3F; }
-constexpr bool IsSequenceFinal(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+int TildeKey(int number) {
+  for (const auto& [code, key] : kTildeKeys) {
+    if (code == number) return key;
+  }
+  return kNoKey;
+}
+
+// Up, Down, Right or Left for rxvt's "a".."d"; kNoKey for another final.
+int RxvtArrow(char final) {
+  for (int i = 0; i < 4; ++i) {
+    if (kRxvtArrows[i] == final) return LetterKey(static_cast<char>('A' + i));
+  }
+  return kNoKey;
+}
 
 struct NamedKey {
   int key;
@@ -130,6 +177,8 @@ constexpr NamedKey kKeyNames[] = {
     {kCtrlLeft, "CtrlLeft"},
     {kCtrlRight, "CtrlRight"},
     {kShiftTab, "ShiftTab"},
+    {kPasteBegin, "PasteBegin"},
+    {kPasteEnd, "PasteEnd"},
 };
 
 }  // namespace
@@ -149,10 +198,22 @@ void KeyDecoder::BindSequence(std::string_view bytes, int key) {
   if (bytes.size() >= 2 && bytes[0] == kEscByte) bound_[std::string(bytes)] = key;
 }
 
+int KeyDecoder::TakeAnswers() {
+  const int answers = answers_;
+  answers_ = 0;
+  return answers;
+}
+
 void KeyDecoder::EmitChar(char32_t cp, std::vector<int>* keys) {
   const bool alt = alt_;
   alt_ = false;
-  if (alt) return;  // Alt with a character: no screen has such a key
+  if (alt) {
+    // Alt with a letter is a key of its own on the PC; with anything else
+    // it is no key at all.
+    if (cp >= 'a' && cp <= 'z') keys->push_back(kAltA + static_cast<int>(cp - 'a'));
+    if (cp >= 'A' && cp <= 'Z') keys->push_back(kAltA + static_cast<int>(cp - 'A'));
+    return;
+  }
   if (int key = CharKey(cp); key != kNoKey) keys->push_back(key);
 }
 
@@ -170,6 +231,54 @@ void KeyDecoder::EmitKey(int key, std::vector<int>* keys) {
   if (!alt && key != kNoKey) keys->push_back(key);
 }
 
+void KeyDecoder::Settle(std::vector<int>* keys) {
+  switch (state_) {
+    case State::kEscape:
+      EmitKey(kEsc, keys);
+      break;
+    case State::kPaste:
+    case State::kPasteEscape:
+      keys->push_back(kPasteEnd);
+      break;
+    default:
+      break;  // a cut sequence or character gives nothing
+  }
+  state_ = State::kGround;
+  utf8_needed_ = 0;
+  alt_ = false;
+}
+
+KeyTime KeyDecoder::Deadline() const {
+  switch (state_) {
+    case State::kGround:
+      return utf8_needed_ > 0 ? last_at_ + kEscDelay : KeyTime::max();
+    case State::kEscape:
+      return escape_at_ + kEscDelay;
+    case State::kCsi:
+    case State::kSs3:
+    case State::kLinuxFunction:
+      return last_at_ + kSequenceDelay;
+    case State::kPaste:
+    case State::kPasteEscape:
+      return last_at_ + kPasteQuiet;
+  }
+  return KeyTime::max();
+}
+
+void KeyDecoder::Expire(KeyTime now, std::vector<int>* keys) {
+  if (Pending() && now >= Deadline()) Settle(keys);
+}
+
+// The byte after a character that it cut short: read as it would have been
+// read had the character not been there.
+void KeyDecoder::FeedAfresh(uint8_t byte, std::vector<int>* keys) {
+  if (state_ == State::kPaste) {
+    FeedPaste(byte, keys);
+  } else {
+    FeedGround(byte, keys);
+  }
+}
+
 void KeyDecoder::FeedUtf8(uint8_t byte, std::vector<int>* keys) {
   if (utf8_needed_ > 0) {
     if (byte >= utf8_low_ && byte <= utf8_high_) {
@@ -182,7 +291,7 @@ void KeyDecoder::FeedUtf8(uint8_t byte, std::vector<int>* keys) {
     // The character was cut short: it is lost, the byte is read afresh.
     utf8_needed_ = 0;
     alt_ = false;
-    FeedGround(byte, keys);
+    FeedAfresh(byte, keys);
     return;
   }
   // A lead byte, with the range its first continuation byte must fall in so
@@ -207,13 +316,8 @@ void KeyDecoder::FeedUtf8(uint8_t byte, std::vector<int>* keys) {
   }
 }
 
-void KeyDecoder::FeedGround(uint8_t byte, std::vector<int>* keys) {
-  if (byte == kEscByte) {
-    state_ = State::kEscape;
-    sequence_.assign(1, static_cast<char>(byte));
-    alt_ = false;
-    return;
-  }
+// A byte that is no ESC, typed or pasted: a character or a part of one.
+void KeyDecoder::FeedText(uint8_t byte, std::vector<int>* keys) {
   if (byte < 0x80 && utf8_needed_ == 0) {
     EmitChar(byte, keys);
     return;
@@ -223,6 +327,18 @@ void KeyDecoder::FeedGround(uint8_t byte, std::vector<int>* keys) {
     return;
   }
   EmitChar(charset_.high_half[byte - 0x80], keys);
+}
+
+void KeyDecoder::FeedGround(uint8_t byte, std::vector<int>* keys) {
+  if (byte == kEscByte) {
+    state_ = State::kEscape;
+    sequence_.assign(1, static_cast<char>(byte));
+    escape_at_ = last_at_;
+    utf8_needed_ = 0;
+    alt_ = false;
+    return;
+  }
+  FeedText(byte, keys);
 }
 
 // After an ESC: the byte that tells a sequence from an Alt key.
@@ -241,21 +357,46 @@ void KeyDecoder::FeedEscape(uint8_t byte, std::vector<int>* keys) {
     // Alt with Esc, or with a key whose sequence begins here (some
     // terminals send Alt+Up as ESC ESC [ A): it gives nothing.
     sequence_.assign(1, static_cast<char>(byte));
+    escape_at_ = last_at_;
     alt_ = true;
     return;
   }
   state_ = State::kGround;
-  // Alt with the character that follows: it gives nothing, however many
-  // bytes the character takes.
+  // Alt with the character that follows, however many bytes it takes.
   alt_ = true;
-  FeedGround(byte, keys);
+  FeedText(byte, keys);
+}
+
+// What the terminal sends of its own accord rather than for a key: the
+// start of a paste and the answer to a request for its attributes.  An ESC
+// read as Alt just before one was Esc typed alone (the terminal never sends
+// Alt with them).  False for any other sequence.
+bool KeyDecoder::TerminalSequence(char final, std::vector<int>* keys) {
+  const std::string_view params = std::string_view(sequence_).substr(2);
+  const bool paste = final == '~' && sequence_valid_ && params == kPasteBeginParams;
+  // The answer may be longer than any key's sequence; its first bytes tell it.
+  const bool answer = final == kAnswerFinal && params.starts_with(kAnswerPrefix);
+  if (!paste && !answer) return false;
+  if (alt_) keys->push_back(kEsc);
+  alt_ = false;
+  if (answer) {
+    ++answers_;
+    state_ = State::kGround;
+  } else {
+    keys->push_back(kPasteBegin);
+    state_ = State::kPaste;
+  }
+  return true;
 }
 
 // Inside ESC [: parameters up to the final byte that names the key.
 void KeyDecoder::FeedCsi(uint8_t byte, std::vector<int>* keys) {
-  if (IsCsiParameter(byte)) {
-    if (sequence_.size() >= kMaxSequence) sequence_valid_ = false;
-    if (sequence_valid_) sequence_ += static_cast<char>(byte);
+  // rxvt ends its shifted keys with "$", which is no final byte elsewhere:
+  // after a number it ends the sequence.
+  const bool rxvt_shift = byte == kRxvtShift && sequence_.size() > 2 &&
+                          sequence_.find_first_not_of("0123456789", 2) == std::string::npos;
+  if (IsCsiParameter(byte) && !rxvt_shift) {
+    AddParameter(byte);
     return;
   }
   if (byte == '[' && sequence_ == "\x1b[") {
@@ -265,22 +406,84 @@ void KeyDecoder::FeedCsi(uint8_t byte, std::vector<int>* keys) {
     return;
   }
   state_ = State::kGround;
-  if (IsSequenceFinal(byte)) {
-    if (!sequence_valid_) {
-      alt_ = false;
-      return;
-    }
-    sequence_ += static_cast<char>(byte);
-    if (EmitBound(keys)) return;
-    const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
-    EmitKey(CsiKey(params, static_cast<char>(byte)), keys);
+  if (IsSequenceFinal(byte) || rxvt_shift) {
+    if (!TerminalSequence(static_cast<char>(byte), keys)) EndSequence(byte, CsiKey, keys);
     return;
   }
   // A control byte cuts the sequence short and counts on its own.
   FeedGround(byte, keys);
 }
 
-void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
+// Inside ESC O: a final letter, after a modifier in some older terminals'
+// forms (ESC O 2 A).
+void KeyDecoder::FeedSs3(uint8_t byte, std::vector<int>* keys) {
+  if (IsSs3Parameter(byte)) {
+    AddParameter(byte);
+    return;
+  }
+  state_ = State::kGround;
+  if (IsSequenceFinal(byte)) {
+    EndSequence(byte, Ss3Key, keys);
+    return;
+  }
+  FeedGround(byte, keys);
+}
+
+// A parameter byte of a sequence; one too long for any key's is no key.
+void KeyDecoder::AddParameter(uint8_t byte) {
+  if (sequence_.size() >= kMaxSequence) sequence_valid_ = false;
+  if (sequence_valid_) sequence_ += static_cast<char>(byte);
+}
+
+// The sequence read so far ends with `final`: the key that the terminal's
+// description binds it to, else the one `key_of(params, final)` gives;
+// nothing for one cut for its length.
+void KeyDecoder::EndSequence(uint8_t final, int (*key_of)(std::string_view, char),
+                             std::vector<int>* keys) {
+  if (!sequence_valid_) {
+    alt_ = false;
+    return;
+  }
+  sequence_ += static_cast<char>(final);
+  if (EmitBound(keys)) return;
+  const std::string_view params = std::string_view(sequence_).substr(2, sequence_.size() - 3);
+  EmitKey(key_of(params, static_cast<char>(final)), keys);
+}
+
+// Inside a paste every character is text; an ESC may begin the end mark.
+void KeyDecoder::FeedPaste(uint8_t byte, std::vector<int>* keys) {
+  if (byte == kEscByte) {
+    utf8_needed_ = 0;
+    state_ = State::kPasteEscape;
+    sequence_.assign(1, static_cast<char>(byte));
+    return;
+  }
+  FeedText(byte, keys);
+}
+
+void KeyDecoder::FeedPasteEscape(uint8_t byte, std::vector<int>* keys) {
+  sequence_ += static_cast<char>(byte);
+  if (kPasteEndMark.starts_with(sequence_)) {
+    if (sequence_.size() == kPasteEndMark.size()) {
+      keys->push_back(kPasteEnd);
+      state_ = State::kGround;
+    }
+    return;
+  }
+  // Not the end mark: the ESC was a control character of the pasted text,
+  // which types nothing; what came after it is text again.
+  const std::string rest = sequence_.substr(1);
+  state_ = State::kPaste;
+  for (char c : rest) FeedPaste(static_cast<uint8_t>(c), keys);
+}
+
+void KeyDecoder::Feed(uint8_t byte, KeyTime arrival, std::vector<int>* keys) {
+  Expire(arrival, keys);
+  // After an ESC only "[" and "O" are awaited the whole escape delay.
+  if (state_ == State::kEscape && byte != '[' && byte != 'O' && arrival - escape_at_ >= kAltDelay) {
+    Settle(keys);
+  }
+  last_at_ = arrival;
   switch (state_) {
     case State::kGround:
       if (utf8_needed_ > 0) {
@@ -296,14 +499,7 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
       FeedCsi(byte, keys);
       return;
     case State::kSs3:
-      state_ = State::kGround;
-      if (IsSequenceFinal(byte)) {
-        sequence_ += static_cast<char>(byte);
-        if (EmitBound(keys)) return;
-        EmitKey(Ss3Key(static_cast<char>(byte)), keys);
-        return;
-      }
-      FeedGround(byte, keys);
+      FeedSs3(byte, keys);
       return;
     case State::kLinuxFunction:
       state_ = State::kGround;
@@ -315,24 +511,35 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<int>* keys) {
       }
       FeedGround(byte, keys);
       return;
+    case State::kPaste:
+      FeedPaste(byte, keys);
+      return;
+    case State::kPasteEscape:
+      FeedPasteEscape(byte, keys);
+      return;
   }
 }
 
-void KeyDecoder::FeedIdle(std::vector<int>* keys) {
-  if (state_ == State::kEscape) EmitKey(kEsc, keys);
-  // A cut sequence or character gives nothing.
-  state_ = State::kGround;
-  utf8_needed_ = 0;
-  alt_ = false;
+std::vector<int> DecodeTimed(KeyDecoder& decoder, std::span<const TimedBytes> reads) {
+  std::vector<int> keys;
+  const KeyTime origin = KeyTime{} + std::chrono::hours(1);
+  KeyTime last = origin;
+  for (const TimedBytes& read : reads) {
+    last = origin + read.at;
+    for (char c : read.bytes) decoder.Feed(static_cast<uint8_t>(c), last, &keys);
+  }
+  decoder.Expire(decoder.Deadline(), &keys);
+  return keys;
 }
 
 std::vector<int> DecodeChunks(KeyDecoder& decoder, std::span<const std::string_view> chunks) {
-  std::vector<int> keys;
-  for (std::string_view chunk : chunks) {
-    for (char c : chunk) decoder.Feed(static_cast<uint8_t>(c), &keys);
-    decoder.FeedIdle(&keys);
+  // Further apart than any of the decoder's waits.
+  constexpr std::chrono::milliseconds kApart{60'000};
+  std::vector<TimedBytes> reads;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    reads.push_back({kApart * static_cast<int>(i), chunks[i]});
   }
-  return keys;
+  return DecodeTimed(decoder, reads);
 }
 
 std::vector<int> DecodeBytes(KeyDecoder& decoder, std::string_view bytes) {
@@ -341,15 +548,17 @@ std::vector<int> DecodeBytes(KeyDecoder& decoder, std::string_view bytes) {
 }
 
 int CsiKey(std::string_view params, char final) {
+  if (params.empty()) {
+    if (int arrow = RxvtArrow(final); arrow != kNoKey) return arrow;
+  }
   int first = 0;
   int modifier = 0;
   if (!ParseParams(params, &first, &modifier)) return kNoKey;
   if (final == 'Z') return params.empty() ? kShiftTab : kNoKey;
-  if (final == '~') {
-    for (const auto& [number, key] : kTildeKeys) {
-      if (number == first) return WithModifier(key, modifier);
-    }
-    return kNoKey;
+  if (final == '~') return WithModifier(TildeKey(first), modifier);
+  if (final == kRxvtShift || final == kRxvtCtrl) {
+    if (modifier != kNoModifier) return kNoKey;
+    return WithModifier(TildeKey(first), final == kRxvtShift ? kShiftModifier : kCtrlModifier);
   }
   // ESC [ A, or ESC [ 1 ; m A with a modifier.
   if (first != kNoModifier) return kNoKey;
@@ -357,7 +566,23 @@ int CsiKey(std::string_view params, char final) {
   return key == kNoKey ? kNoKey : WithModifier(key, modifier);
 }
 
-int Ss3Key(char final) { return final == 'M' ? kEnter : LetterKey(final); }
+int Ss3Key(std::string_view params, char final) {
+  int first = 0;
+  int modifier = 0;
+  if (!ParseParams(params, &first, &modifier)) return kNoKey;
+  // ESC O 2 A: the number is the modifier; ESC O 1 ; 2 A the same with a 1 first.
+  if (params.find(';') == std::string_view::npos) std::swap(first, modifier);
+  if (first != kNoModifier) return kNoKey;
+  if (params.empty()) {
+    if (final == 'M') return kEnter;
+    for (const auto& [letter, typed] : kKeypadKeys) {
+      if (letter == final) return typed;
+    }
+    if (int arrow = RxvtArrow(final); arrow != kNoKey) return WithModifier(arrow, kCtrlModifier);
+  }
+  const int key = LetterKey(final);
+  return key == kNoKey ? kNoKey : WithModifier(key, modifier);
+}
 
 int CharKey(char32_t cp) {
   if (cp == '\n' || cp == '\r') return kEnter;
@@ -377,6 +602,8 @@ std::string KeyName(int key) {
   char text[32];
   if (key >= kF1 && key <= kF12) {
     std::snprintf(text, sizeof text, "F%d", key - kF1 + 1);
+  } else if (IsAltLetter(key)) {
+    std::snprintf(text, sizeof text, "Alt%c", 'A' + key - kAltA);
   } else if (key >= kCtrlA && key <= kCtrlZ) {
     std::snprintf(text, sizeof text, "Ctrl%c", 'A' + key - kCtrlA);
   } else if (key >= 0x1C && key <= 0x1F) {

@@ -70,10 +70,21 @@ enum Key : int {
   kF10,
   kF11,
   kF12,
+
+  // Alt with a letter (either case), as the PC keyboard gives it: a key for
+  // the screens that wait for any key, no character for the others.
+  kAltA,
+  kAltZ = kAltA + 25,
+
+  // A paste: the keys between these two marks were pasted, not typed.
+  kPasteBegin,
+  kPasteEnd,
 };
 
 // True for a key that types a character into an entry field: the printable
 // code page 437 codes 32..255 except 127.
 constexpr bool IsCharacterKey(int key) { return key >= 32 && key <= 255 && key != 127; }
+
+constexpr bool IsAltLetter(int key) { return key >= kAltA && key <= kAltZ; }
 
 }  // namespace voca

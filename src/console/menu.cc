@@ -55,8 +55,14 @@ int Console::Menu(const std::vector<MenuPrompt>& prompts, int start) {
   };
 
   highlight(current);
+  KeyWait wait{KeyWait::Kind::kMenu, {}, 0};
+  for (const auto& p : prompts)
+    wait.spans.push_back({p.row, p.col, static_cast<int>(p.text.size())});
+  KeyWaitScope scope(*this, wait);
   int result = -1;
   while (result < 0) {
+    wait.current = current - 1;
+    SetKeyWait(wait);
     int key = WaitKeyTimed(nullptr);
     switch (key) {
       case kUp:

@@ -6,13 +6,18 @@
 //
 // Each frame is one string, wrapped in synchronised output (DEC private mode
 // 2026: the terminal shows the frame whole; terminals without it ignore the
-// mode).  The picture stands centred in a larger window, the border colour on
-// every side.  A row that is the terminal's row moved one column sideways
-// (the title's bands) is moved with the terminal's insert or delete
-// character, and only the cells that still differ are sent.
+// mode), all but one cut short for a slow line.  The picture stands centred in a larger window, the
+// border colour on every side.  Only the cells that differ are sent, the cursor taken to each the
+// shortest way (a relative move, a column or row address, or the few cells between sent again) and
+// the colours changed only where they change, in one sequence.  A row that is the terminal's row
+// moved some columns sideways (the title's bands, one step or several that a slow line could not
+// carry) is moved with the terminal's insert or delete character first.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +50,12 @@ class ScreenWriter {
 
   // The bytes that bring the terminal from what it shows to `cells` with the
   // cursor and the border colour given; empty when it shows them already.
-  std::string Frame(const CellBuffer& cells, const CursorState& cursor, uint8_t border);
+  // Past `budget` bytes the frame may end early, row by row, the rows left
+  // for the next frame (which begins with them); Complete() tells.
+  std::string Frame(const CellBuffer& cells, const CursorState& cursor, uint8_t border,
+                    size_t budget = std::numeric_limits<size_t>::max());
+  // Whether the last frame brought the terminal all the way.
+  bool Complete() const { return complete_; }
 
   // The bytes of a screen that shows only `message` (code page 437), centred,
   // while the window is too small for the picture.
@@ -66,22 +76,52 @@ class ScreenWriter {
   static constexpr uint16_t kUnknown = 0xFFFF;
 
   Shadow& At(int row, int col) { return shadow_[static_cast<size_t>(row) * cols_ + col]; }
+  const Shadow& At(int row, int col) const {
+    return shadow_[static_cast<size_t>(row) * cols_ + col];
+  }
+  // What drawing a frame changes in the writer, kept to try another order.
+  struct Drawn {
+    std::vector<Shadow> shadow;
+    int row, col;
+    TextStyle style;
+    bool style_known;
+    int alternate;
+  };
+  Drawn Save() const;
+  void Load(Drawn drawn);
+  std::vector<int> RowsToDraw(const std::vector<std::vector<Shadow>>& want, size_t budget,
+                              std::string* by_rows);
+  void DrawRows(const std::vector<std::vector<Shadow>>& want, const std::vector<int>& rows,
+                bool by_colour, std::string* out);
+  void DrawBorder(const std::vector<std::vector<Shadow>>& want, std::string* out);
+  void PutCells(int row, const std::vector<int>& cols, const std::vector<Shadow>& want,
+                std::string* out);
+  bool Erasable(const Shadow& cell) const;
   void WantedRow(const CellBuffer& cells, uint8_t border, int row, std::vector<Shadow>* want) const;
   void ShiftRow(int row, const std::vector<Shadow>& want, std::string* out);
   void Put(int row, int col, const Shadow& cell, std::string* out);
   void MoveTo(int row, int col, std::string* out);
+  std::optional<std::string> Sideways(int row, int from, int to) const;
+  bool Resend(int row, int from, int to, std::string* bytes) const;
+  const GlyphBytes& GlyphFor(const Shadow& cell) const;
+  std::string Colour(bool foreground, int colour) const;
   void SetStyle(const TextStyle& style, std::string* out);
   void SetAlternate(bool on, std::string* out);
   void SetCursorVisible(bool visible, std::string* out);
   void EraseAll(uint16_t fill, std::string* out);
-  TextStyle StyleFor(const Shadow& cell) const;
+  const TextStyle& StyleFor(const Shadow& cell) const;
 
   TerminalCaps caps_;
   GlyphSet glyphs_;
   DisplayKind kind_;
+  std::array<TextStyle, 256> picture_styles_;  // hidden attributes as plain blanks
+  std::array<bool, 256> hidden_;
+  std::array<TextStyle, 16> border_styles_;
   int lines_ = 0, cols_ = 0, top_ = 0, left_ = 0;
   std::vector<Shadow> shadow_;
   bool erase_pending_ = true;
+  bool complete_ = true;
+  int resume_row_ = 0;  // where a frame cut short goes on
   // The terminal's state as the bytes sent so far leave it; -1 / false: unknown.
   int row_ = -1, col_ = -1;
   TextStyle style_;

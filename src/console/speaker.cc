@@ -25,6 +25,10 @@ using Clock = std::chrono::steady_clock;
 constexpr double kLowestHertz = 20;
 constexpr int kSampleRate = 48000;
 constexpr int16_t kAmplitude = 6000;  // a square wave is loud; keep it modest
+// Pieces of 10 ms, each written 20 ms before it sounds: within the stream's
+// buffer, so a write seldom waits and never long.
+constexpr size_t kPieceSamples = kSampleRate / 100;
+constexpr std::chrono::milliseconds kWriteAhead{20};
 
 // A tone lasts at least one tick.
 double Ticks(double ticks) { return std::max(ticks, 1.0); }
@@ -55,30 +59,45 @@ Bell BellOf(int tty_fd) {
 
 class SystemSpeaker : public Speaker {
  public:
-  SystemSpeaker(int tty_fd, Bell bell) : tty_fd_(tty_fd), bell_(bell) {}
+  SystemSpeaker(int tty_fd, Bell bell, WaitUntil wait)
+      : tty_fd_(tty_fd), bell_(bell), wait_(std::move(wait)) {}
 
   void Tone(double hertz, double ticks) override {
-    std::this_thread::sleep_until(NextTick(Clock::now()));
-    const auto end = Clock::now() + TicksToDuration(ticks);
-    if (hertz >= kLowestHertz && !PlayOnServer(hertz, ticks)) Ring(hertz, ticks);
-    std::this_thread::sleep_until(end);
+    const Clock::time_point start = NextTick(Clock::now());
+    wait_(start);
+    const Clock::time_point end = start + TicksToDuration(ticks);
+    if (hertz >= kLowestHertz && !PlayOnServer(hertz, ticks, start)) Ring(hertz, ticks, end);
+    wait_(end);
   }
 
  private:
   // Connects on the first tone only; a server that fails is not asked again.
-  bool PlayOnServer(double hertz, double ticks) {
+  // The samples go in pieces, each a little before it sounds, so that no
+  // write waits long for the stream's buffer.
+  bool PlayOnServer(double hertz, double ticks, Clock::time_point start) {
     if (!server_tried_) {
       server_tried_ = true;
       server_ = PulseStream::Connect(kSampleRate);
     }
     if (server_ == nullptr) return false;
-    if (server_->Play(SquareWave(hertz, ticks, kSampleRate, kAmplitude))) return true;
-    server_.reset();
-    return false;
+    const std::vector<int16_t> samples = SquareWave(hertz, ticks, kSampleRate, kAmplitude);
+    for (size_t at = 0; at < samples.size(); at += kPieceSamples) {
+      const auto sounds =
+          start + std::chrono::duration_cast<Clock::duration>(
+                      std::chrono::duration<double>(static_cast<double>(at) / kSampleRate));
+      wait_(sounds - kWriteAhead);
+      const auto last = std::min(samples.size(), at + kPieceSamples);
+      if (!server_->Write(std::vector<int16_t>(samples.begin() + static_cast<long>(at),
+                                               samples.begin() + static_cast<long>(last)))) {
+        server_.reset();
+        return false;
+      }
+    }
+    return true;
   }
 
   // The bell is a nicety: a terminal that refuses it stays quiet.
-  void Ring(double hertz, double ticks) {
+  void Ring(double hertz, double ticks, Clock::time_point end) {
     switch (bell_) {
       case Bell::kNone:
         return;
@@ -92,7 +111,7 @@ class SystemSpeaker : public Speaker {
                       millis);
         WriteAll(tty_fd_, escapes);
         // Sound for the whole tone, then give the console its usual bell back.
-        std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+        wait_(end);
         WriteAll(tty_fd_, "\x1b[10]\x1b[11]");
         return;
       }
@@ -101,6 +120,7 @@ class SystemSpeaker : public Speaker {
 
   int tty_fd_;
   Bell bell_;
+  WaitUntil wait_;
   bool server_tried_ = false;
   std::unique_ptr<PulseStream> server_;
 };
@@ -134,8 +154,9 @@ std::chrono::steady_clock::time_point NextTick(std::chrono::steady_clock::time_p
       std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(next)));
 }
 
-std::unique_ptr<Speaker> OpenSpeaker(int tty_fd) {
-  return std::make_unique<SystemSpeaker>(tty_fd, BellOf(tty_fd));
+std::unique_ptr<Speaker> OpenSpeaker(int tty_fd, WaitUntil wait) {
+  if (!wait) wait = [](Clock::time_point until) { std::this_thread::sleep_until(until); };
+  return std::make_unique<SystemSpeaker>(tty_fd, BellOf(tty_fd), std::move(wait));
 }
 
 }  // namespace voca

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,9 +27,15 @@ class Speaker {
   virtual void Tone(double hertz, double ticks) = 0;
 };
 
+// How the speaker lets time pass until a moment: the terminal backend reads
+// the keyboard meanwhile, so that keys keep the times they were typed at.
+using WaitUntil = std::function<void(std::chrono::steady_clock::time_point)>;
+
 // The best speaker this machine offers: the sound server, the Linux console's
 // bell pitch, the terminal bell, or silence.  `tty_fd` is the terminal's
-// output, used for the bell forms.  Never writes to stderr.
-std::unique_ptr<Speaker> OpenSpeaker(int tty_fd);
+// output, used for the bell forms.  Every wait of a tone goes through `wait`
+// (a plain sleep when empty), in pieces of a few milliseconds at most.
+// Never writes to stderr.
+std::unique_ptr<Speaker> OpenSpeaker(int tty_fd, WaitUntil wait = {});
 
 }  // namespace voca

@@ -37,7 +37,6 @@ struct Api {
                       const char* stream_name, const SampleSpec* sample, const void* channel_map,
                       const BufferAttr* attr, int* error);
   int (*simple_write)(void* stream, const void* data, size_t bytes, int* error);
-  int (*simple_drain)(void* stream, int* error);
   void (*simple_free)(void* stream);
 };
 
@@ -46,12 +45,10 @@ bool Bind(void* handle, Api* api) {
   auto find = [handle](const char* name) { return dlsym(handle, name); };
   void* simple_new = find("pa_simple_new");
   void* simple_write = find("pa_simple_write");
-  void* simple_drain = find("pa_simple_drain");
   void* simple_free = find("pa_simple_free");
-  if (!simple_new || !simple_write || !simple_drain || !simple_free) return false;
+  if (!simple_new || !simple_write || !simple_free) return false;
   api->simple_new = reinterpret_cast<decltype(api->simple_new)>(simple_new);
   api->simple_write = reinterpret_cast<decltype(api->simple_write)>(simple_write);
-  api->simple_drain = reinterpret_cast<decltype(api->simple_drain)>(simple_drain);
   api->simple_free = reinterpret_cast<decltype(api->simple_free)>(simple_free);
   return true;
 }
@@ -65,13 +62,10 @@ class SimplePulseStream : public PulseStream {
     dlclose(library_);
   }
 
-  bool Play(const std::vector<int16_t>& samples) override {
+  bool Write(const std::vector<int16_t>& samples) override {
     int error = 0;
-    if (!samples.empty() && api_.simple_write(stream_, samples.data(),
-                                              samples.size() * sizeof samples[0], &error) < 0) {
-      return false;
-    }
-    return api_.simple_drain(stream_, &error) >= 0;
+    return samples.empty() || api_.simple_write(stream_, samples.data(),
+                                                samples.size() * sizeof samples[0], &error) >= 0;
   }
 
  private:

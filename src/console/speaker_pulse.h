@@ -24,9 +24,10 @@ class PulseStream {
   // library writes to stderr, which is the screen.
   static std::unique_ptr<PulseStream> Connect(int rate, const char* library = kPulseSimpleLibrary);
 
-  // Plays the samples and returns once they have sounded; false when the
-  // stream failed (the server went away), after which it is of no more use.
-  virtual bool Play(const std::vector<int16_t>& samples) = 0;
+  // Queues the samples to sound after those queued before; waits only while
+  // the stream's short buffer is full.  False when the stream failed (the
+  // server went away), after which it is of no more use.
+  virtual bool Write(const std::vector<int16_t>& samples) = 0;
 };
 
 }  // namespace voca

@@ -16,10 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <thread>
+#include <deque>
+#include <functional>
 
 #include "console/console.h"
 #include "console/key_decoder.h"
+#include "console/keys.h"
+#include "console/output_pace.h"
 #include "console/screen_writer.h"
 #include "console/speaker.h"
 #include "console/terminal_caps.h"
@@ -33,14 +36,14 @@ namespace {
 // program's pauses were written for.
 constexpr std::chrono::microseconds kPauseIterationTime{300};
 
-// A lone Esc is told from the start of a sequence, or from Alt and a key, by
-// this pause after it.
-constexpr std::chrono::milliseconds kEscDelay{25};
-
 // The display's refresh rate, for the waits for its retrace.
 constexpr int kRefreshHertz = 70;
 
 constexpr size_t kReadChunk = 4096;
+
+// Pasted text comes between marks, so that it can be told from typing.
+constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
+constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
 
 using Clock = std::chrono::steady_clock;
 
@@ -81,12 +84,18 @@ GlyphSet LocaleGlyphs(const TerminalCaps& caps) {
   return GlyphSet::EightBit([](char32_t cp) { return wctob(static_cast<wint_t>(cp)); }, acsc);
 }
 
-// What gives the terminal back: a frame cut short ended, plain colours, the
-// normal character set, the cursor shown at the bottom left, the keypad and
-// the normal screen as before.
+// What gives the terminal back: a frame cut short ended, pastes as typing,
+// plain colours, the normal character set, the cursor shown at the bottom
+// left, the keypad and the normal screen as before.
 std::string ResetBytes(const TerminalCaps& caps, int lines) {
-  return std::string(kSyncEnd) + caps.sgr0 + caps.rmacs + caps.cnorm + caps.rmkx +
-         Param(caps.cup, lines - 1, 0) + caps.rmcup;
+  return std::string(kSyncEnd) + std::string(kPasteModeOff) + caps.sgr0 + caps.rmacs + caps.cnorm +
+         caps.rmkx + Param(caps.cup, lines - 1, 0) + caps.rmcup;
+}
+
+// What takes the terminal over: the alternate screen, the keypad's keys,
+// the line-drawing set ready, pastes marked.
+std::string TakeOverBytes(const TerminalCaps& caps) {
+  return caps.smcup + caps.smkx + caps.enacs + std::string(kPasteModeOn);
 }
 
 // Keys as they are typed: no echo, no line editing, no signals or flow
@@ -100,6 +109,17 @@ termios RawMode(termios mode) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
+}
+
+// The signals read with the keys, from a descriptor of their own: a change
+// of window size, and job control's stop and continue.
+sigset_t InputSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  return set;
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -117,38 +137,55 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+timespec Timeout(Clock::duration left) {
+  if (left < Clock::duration::zero()) left = Clock::duration::zero();
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+  return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
 class Tty final : public TerminalBackend {
  public:
-  Tty(TerminalCaps caps, const termios& saved_mode, int resize_fd);
+  Tty(TerminalCaps caps, const termios& saved_mode, int signal_fd);
   ~Tty() override;
 
   void Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) override;
   void Erase() override { writer_.Erase(); }
-  int PollKey() override { return NextKey(false); }
+  int PollKey() override;
   int WaitKey(std::chrono::nanoseconds* waited) override;
   void Pause(long iterations) override;
   void WaitRefresh() override;
   void Tone(double hertz, double ticks) override;
   bool IsColour() const override { return kind_ != DisplayKind::kMonochrome; }
+  void Flush() override;
   void Restore(const std::vector<std::string>& closing_text, bool clear_screen) override;
 
  private:
   void BindKeys();
-  int NextKey(bool block);
-  bool WaitInput(int timeout_ms);
+  void EnterScreen();
+  void TakeOver();
+  void GiveBack();
+  void Await(Clock::time_point until, const std::function<bool()>& done);
+  bool Poll(Clock::time_point until);
   void ReadInput();
+  void OnSignals();
   void OnResize();
+  void OnStop();
   void AskForFullSize();
   void Show();
+  int TakeKey();
+  bool AnswersIn() const;
+  void TakeAnswers();
 
   TerminalCaps caps_;
   termios saved_mode_;
-  int resize_fd_;
+  int signal_fd_;
   DisplayKind kind_;
   ScreenWriter writer_;
   KeyDecoder decoder_;
-  std::vector<int> keys_;  // decoded, not yet taken
-  Clock::time_point pending_since_;
+  std::vector<int> decoded_;
+  std::deque<int> keys_;  // decoded, not yet taken
+  OutputPace pace_;
+  bool held_ = false;  // the wanted picture waits for the line
   std::unique_ptr<Speaker> speaker_;
   Clock::time_point refresh_origin_ = Clock::now();
 
@@ -157,20 +194,20 @@ class Tty final : public TerminalBackend {
   CursorState wanted_cursor_;
   uint8_t wanted_border_ = 0;
   bool restored_ = false;
+  bool gone_ = false;        // the terminal has hung up
+  bool in_signals_ = false;  // a signal is being handled
 };
 
-Tty::Tty(TerminalCaps caps, const termios& saved_mode, int resize_fd)
+Tty::Tty(TerminalCaps caps, const termios& saved_mode, int signal_fd)
     : caps_(std::move(caps)),
       saved_mode_(saved_mode),
-      resize_fd_(resize_fd),
+      signal_fd_(signal_fd),
       kind_(DisplayKindFor(caps_.colours > 0 && !ColourRefused(), caps_.colours, caps_.direct)),
       writer_(caps_, LocaleGlyphs(caps_), kind_),
       decoder_(LocaleInputCharset()) {
   BindKeys();
-  const termios raw = RawMode(saved_mode_);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
-  WriteAll(STDOUT_FILENO, caps_.smcup + caps_.smkx + caps_.enacs);
-  speaker_ = OpenSpeaker(STDOUT_FILENO);
+  speaker_ = OpenSpeaker(STDOUT_FILENO, [this](Clock::time_point until) { Await(until, {}); });
+  EnterScreen();
   AskForFullSize();
   OnResize();
 }
@@ -185,14 +222,14 @@ void Tty::AskForFullSize() {
   const int rows = std::max<int>(size.ws_row, kRows);
   const int cols = std::max<int>(size.ws_col, kCols);
   WriteAll(STDOUT_FILENO, "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
-  if (resize_fd_ < 0) return;
-  pollfd answer{resize_fd_, POLLIN, 0};
+  if (signal_fd_ < 0) return;
+  pollfd answer{signal_fd_, POLLIN, 0};
   poll(&answer, 1, kResizeAnswerMs);
 }
 
 Tty::~Tty() {
   Restore({}, false);
-  if (resize_fd_ >= 0) close(resize_fd_);
+  if (signal_fd_ >= 0) close(signal_fd_);
 }
 
 void Tty::BindKeys() {
@@ -201,6 +238,30 @@ void Tty::BindKeys() {
     if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) continue;
     decoder_.BindSequence(sequence, key);
   }
+}
+
+// Raw mode and the program's screen.
+void Tty::EnterScreen() {
+  const termios raw = RawMode(saved_mode_);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  WriteAll(STDOUT_FILENO, TakeOverBytes(caps_));
+}
+
+// After a stop, the terminal taken over again and the screen drawn again
+// whole, as the terminal's may have changed meanwhile.
+void Tty::TakeOver() {
+  EnterScreen();
+  OnResize();
+}
+
+// The terminal as it was before the program, for a stop or the end.
+void Tty::GiveBack() {
+  FatalSignalBlock block;
+  winsize size{};
+  const int lines =
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : kRows;
+  WriteAll(STDOUT_FILENO, ResetBytes(caps_, lines));
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode_);
 }
 
 void Tty::Present(const CellBuffer& cells, const CursorState& cursor, uint8_t border) {
@@ -212,11 +273,23 @@ void Tty::Present(const CellBuffer& cells, const CursorState& cursor, uint8_t bo
 }
 
 // One write a frame, so that a slow line or a terminal reading in pieces
-// gets each frame whole.
+// gets each frame whole; while the line has not carried the last one, the
+// picture waits and goes later as it then stands.
 void Tty::Show() {
   if (writer_.TooSmall()) return;
-  const std::string frame = writer_.Frame(wanted_, wanted_cursor_, wanted_border_);
-  if (!frame.empty()) WriteAll(STDOUT_FILENO, frame);
+  const Clock::time_point now = Clock::now();
+  if (!pace_.MayWrite(now)) {
+    held_ = true;
+    return;
+  }
+  std::string frame = writer_.Frame(wanted_, wanted_cursor_, wanted_border_, pace_.Budget());
+  // A frame cut short for a slow line goes on when the line has carried it.
+  held_ = !writer_.Complete();
+  if (frame.empty()) return;
+  const bool ask = pace_.Asks();
+  if (ask) frame += caps_.attributes_request;
+  WriteAll(STDOUT_FILENO, frame);
+  pace_.Wrote(frame.size(), ask, now);
 }
 
 // After a change of size the terminal is erased and drawn again in full, or
@@ -232,86 +305,156 @@ void Tty::OnResize() {
   UpdateResetBytes(ResetBytes(caps_, lines));
   writer_.Resize(lines, cols);
   if (writer_.TooSmall()) {
+    held_ = false;
     WriteAll(STDOUT_FILENO, writer_.TooSmallFrame(kTooSmallMessage));
   } else {
     Show();
   }
 }
 
-int Tty::WaitKey(std::chrono::nanoseconds* waited) {
-  const Clock::time_point start = Clock::now();
-  int key = NextKey(false);
-  if (key != kNoKey) {
-    if (waited != nullptr) *waited = std::chrono::nanoseconds{0};
-    return key;
-  }
-  key = NextKey(true);
-  if (waited != nullptr) *waited = Clock::now() - start;
-  return key;
+// The terminal is given back before the program stops, and taken over again
+// when it continues (see OnSignals).
+void Tty::OnStop() {
+  TakeAnswers();
+  GiveBack();
+  // Stop as the signal asks, by its default action: raised again and let
+  // through for a moment.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  // Continued, the program takes the terminal over when it reads SIGCONT;
+  // where no stop happened (an orphaned process group is never stopped) it
+  // does so now.
+  sigset_t pending;
+  sigpending(&pending);
+  if (!sigismember(&pending, SIGCONT)) TakeOver();
 }
 
-// The next decoded key; kNoKey when not `block`ing and none is waiting.
-// Keys typed while the window is too small for the screen are dropped: the
-// user cannot see what they would do.
-int Tty::NextKey(bool block) {
-  if (restored_) return kNoKey;
-  for (;;) {
-    if (!keys_.empty()) {
-      if (writer_.TooSmall()) {
-        keys_.clear();
-        continue;
-      }
-      const int key = keys_.front();
-      keys_.erase(keys_.begin());
-      return key;
+void Tty::OnSignals() {
+  in_signals_ = true;
+  signalfd_siginfo info;
+  bool resized = false, continued = false;
+  while (read(signal_fd_, &info, sizeof info) == sizeof info) {
+    switch (static_cast<int>(info.ssi_signo)) {
+      case SIGWINCH:
+        resized = true;
+        break;
+      case SIGCONT:
+        continued = true;
+        break;
+      case SIGTSTP:
+        OnStop();
+        break;
     }
-    int timeout_ms = block ? -1 : 0;
-    if (decoder_.Pending()) {
-      const auto left = kEscDelay - (Clock::now() - pending_since_);
-      if (left <= Clock::duration::zero()) {
-        decoder_.FeedIdle(&keys_);
-        continue;
-      }
-      if (block)
-        timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    }
-    if (!WaitInput(timeout_ms) && !block) return kNoKey;
   }
-}
-
-// Waits up to `timeout_ms` (-1: for ever) for keys or a change of size and
-// takes in what came; false when nothing came.  A terminal that has gone
-// away ends the program, as it can never answer.
-bool Tty::WaitInput(int timeout_ms) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_fd_, POLLIN, 0}};
-  const int n = poll(fds, resize_fd_ >= 0 ? 2 : 1, timeout_ms);
-  if (n <= 0) return false;
-  if (resize_fd_ >= 0 && (fds[1].revents & POLLIN) != 0) {
-    signalfd_siginfo info;
-    while (read(resize_fd_, &info, sizeof info) == sizeof info) {
-    }
+  in_signals_ = false;
+  if (continued) {
+    TakeOver();
+  } else if (resized) {
     OnResize();
   }
+}
+
+// Waits up to `until` for keys, signals and the terminal's answers, and takes
+// in what came; false when nothing came.  A terminal that has gone away ends
+// the program, as it can never answer.
+bool Tty::Poll(Clock::time_point until) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd_, POLLIN, 0}};
+  timespec timeout{};
+  const bool forever = until == Clock::time_point::max();
+  if (!forever) timeout = Timeout(until - Clock::now());
+  // Signals wait while one is handled: a stop's own waits read only keys.
+  const bool signals = signal_fd_ >= 0 && !in_signals_;
+  const int n = ppoll(fds, signals ? 2 : 1, forever ? nullptr : &timeout, nullptr);
+  if (n <= 0) return false;
+  if (signals && (fds[1].revents & POLLIN) != 0) OnSignals();
   if ((fds[0].revents & POLLIN) != 0) {
     ReadInput();
   } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    gone_ = true;
     throw ProgramEnd{1, {}};
   }
   return true;
 }
 
+// Every byte is stamped with the time it was read, which is the time it
+// came: the program reads the terminal whenever it waits, in pauses and
+// tones too.
 void Tty::ReadInput() {
   char buffer[kReadChunk];
   const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (n <= 0) throw ProgramEnd{1, {}};
-  for (ssize_t i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(buffer[i]), &keys_);
-  if (decoder_.Pending()) pending_since_ = Clock::now();
+  if (n <= 0) {
+    gone_ = true;
+    throw ProgramEnd{1, {}};
+  }
+  const Clock::time_point now = Clock::now();
+  for (ssize_t i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(buffer[i]), now, &decoded_);
+  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+  decoded_.clear();
+  pace_.Answered(decoder_.TakeAnswers(), now);
+}
+
+// Reads what comes until `until`, or until `done` holds, settling the keys
+// whose wait has run out and sending a held picture once the line allows.
+void Tty::Await(Clock::time_point until, const std::function<bool()>& done) {
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    decoder_.Expire(now, &decoded_);
+    keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    decoded_.clear();
+    if (held_ && pace_.MayWrite(now)) Show();
+    if (done && done()) return;
+    Clock::time_point wake = std::min(until, decoder_.Deadline());
+    if (const Clock::time_point answer_due = pace_.Deadline(); answer_due > now) {
+      wake = std::min(wake, answer_due);
+    }
+    const bool came = Poll(std::max(wake, now));
+    if (!came && Clock::now() >= until) return;
+  }
+}
+
+// The next decoded key; kNoKey when none is waiting.  Keys typed while the
+// window is too small for the screen are dropped (the user cannot see what
+// they would do); a paste's marks are kept, so that its end is never lost.
+int Tty::TakeKey() {
+  if (writer_.TooSmall()) {
+    std::erase_if(keys_, [](int key) { return key != kPasteBegin && key != kPasteEnd; });
+  }
+  if (keys_.empty()) return kNoKey;
+  const int key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+int Tty::PollKey() {
+  if (restored_) return kNoKey;
+  Await(Clock::now(), {});
+  return TakeKey();
+}
+
+int Tty::WaitKey(std::chrono::nanoseconds* waited) {
+  if (restored_) return kNoKey;
+  const Clock::time_point start = Clock::now();
+  int key = PollKey();
+  if (key != kNoKey) {
+    if (waited != nullptr) *waited = std::chrono::nanoseconds{0};
+    return key;
+  }
+  while (key == kNoKey) {
+    Await(Clock::time_point::max(), [this] { return !keys_.empty(); });
+    key = TakeKey();
+  }
+  if (waited != nullptr) *waited = Clock::now() - start;
+  return key;
 }
 
 void Tty::Pause(long iterations) {
   if (iterations <= 0) return;
-  std::this_thread::sleep_for(iterations * kPauseIterationTime);
+  Await(Clock::now() + iterations * kPauseIterationTime, {});
 }
 
 // The ticks of a steady 70 Hz clock counted from when the terminal was opened,
@@ -321,22 +464,38 @@ void Tty::WaitRefresh() {
   constexpr auto kPeriod =
       std::chrono::duration_cast<Clock::duration>(std::chrono::seconds{1}) / kRefreshHertz;
   const auto since = Clock::now() - refresh_origin_;
-  std::this_thread::sleep_until(refresh_origin_ + (since / kPeriod + 1) * kPeriod);
+  Await(refresh_origin_ + (since / kPeriod + 1) * kPeriod, {});
 }
 
 void Tty::Tone(double hertz, double ticks) {
   if (speaker_) speaker_->Tone(hertz, ticks);
 }
 
+void Tty::Flush() {
+  if (restored_ || gone_) return;
+  Await(Clock::time_point::max(), [this] { return !held_ && AnswersIn(); });
+}
+
+// Whether every answer due has come, or the patience with the terminal has
+// run out.
+bool Tty::AnswersIn() const { return pace_.Unanswered() == 0 || Clock::now() >= pace_.Deadline(); }
+
+// The answers still due are taken before the terminal goes to another
+// program, so that none reaches it as typing; what waits to be drawn does not.
+void Tty::TakeAnswers() {
+  held_ = false;
+  if (gone_) return;
+  Await(Clock::time_point::max(), [this] { return AnswersIn(); });
+}
+
 void Tty::Restore(const std::vector<std::string>& closing_text, bool clear_screen) {
   if (!restored_) {
-    FatalSignalBlock block;
+    try {
+      TakeAnswers();
+    } catch (const ProgramEnd&) {
+    }
     restored_ = true;
-    winsize size{};
-    const int lines =
-        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : kRows;
-    WriteAll(STDOUT_FILENO, ResetBytes(caps_, lines));
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode_);
+    GiveBack();
     DisarmEmergencyRestore();
   }
   std::string text;
@@ -380,16 +539,13 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
     *error = WithReason("no se pudo leer el modo de la terminal");
     return nullptr;
   }
-  // A change of window size is read with the keys, from a descriptor of its
-  // own; the signal is blocked before any thread (the speaker's) starts, so
-  // every thread leaves it to that descriptor.
-  sigset_t winch;
-  sigemptyset(&winch);
-  sigaddset(&winch, SIGWINCH);
-  pthread_sigmask(SIG_BLOCK, &winch, nullptr);
-  const int resize_fd = signalfd(-1, &winch, SFD_NONBLOCK | SFD_CLOEXEC);
+  // The signals read with the keys are blocked before any thread (the
+  // speaker's) starts, so that every thread leaves them to that descriptor.
+  const sigset_t signals = InputSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  const int signal_fd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
   ArmEmergencyRestore(STDIN_FILENO, STDOUT_FILENO, saved_mode, ResetBytes(caps, kRows));
-  return std::make_unique<Tty>(std::move(caps), saved_mode, resize_fd);
+  return std::make_unique<Tty>(std::move(caps), saved_mode, signal_fd);
 }
 
 }  // namespace voca

@@ -60,6 +60,21 @@ TerminalCaps LoadTerminalCaps() {
   caps.dch1 = Str("dch1");
   caps.dch = Str("dch");
   caps.cuf = Str("cuf");
+  caps.cub = Str("cub");
+  caps.cuu = Str("cuu");
+  caps.cud = Str("cud");
+  caps.cub1 = Str("cub1");
+  caps.cuf1 = Str("cuf1");
+  caps.cuu1 = Str("cuu1");
+  caps.cud1 = Str("cud1");
+  caps.cr = Str("cr");
+  caps.hpa = Str("hpa");
+  caps.vpa = Str("vpa");
+  caps.ech = Str("ech");
+  // By convention the ninth user string asks for the device attributes; the
+  // ANSI form serves every terminal that has none.
+  caps.attributes_request = Str("u9");
+  if (caps.attributes_request.empty()) caps.attributes_request = "\x1b[c";
   caps.smacs = Str("smacs");
   caps.rmacs = Str("rmacs");
   caps.enacs = Str("enacs");

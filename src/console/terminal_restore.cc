@@ -186,6 +186,9 @@ void EmergencyRestore() {
   s.armed = 0;
   WriteAll(s.out_fd, std::string_view(s.reset, s.reset_len));
   tcsetattr(s.in_fd, TCSANOW, &s.saved_mode);
+  // The terminal's answers to what the program asked, and keys meant for
+  // it, would otherwise reach the shell as typing.
+  tcflush(s.in_fd, TCIFLUSH);
   ReleaseStderr(s);
 }
 

@@ -15,11 +15,12 @@ namespace voca {
 // Arms the emergency restore: on a signal whose default action ends the
 // process (SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGUSR1, SIGALRM, SIGSEGV ... and
 // the real-time ones), std::terminate or exit(), `reset_bytes` go to
-// `out_fd`, `saved_mode` is set again on `in_fd`, and the signal is raised
-// again with its default action.  SIGXFSZ is ignored from then on, so that a
-// write past a file-size limit fails with EFBIG and is reported.  While armed,
-// whatever is written to stderr (when it is a terminal) is kept aside and
-// shown once the terminal is back, so it never lands on the screen.
+// `out_fd`, `saved_mode` is set again on `in_fd` and its unread input is
+// dropped, and the signal is raised again with its default action.  SIGXFSZ
+// is ignored from then on, so that a write past a file-size limit fails with
+// EFBIG and is reported.  While armed, whatever is written to stderr (when
+// it is a terminal) is kept aside and shown once the terminal is back, so it
+// never lands on the screen.
 void ArmEmergencyRestore(int in_fd, int out_fd, const termios& saved_mode,
                          std::string_view reset_bytes);
 

@@ -239,6 +239,7 @@ std::string MemoEdit(Console& con, std::string_view text, ViewerWindow window, i
 
   draw();
   place_cursor();
+  KeyWaitScope scope(con, {KeyWait::Kind::kViewer, {}, 0});
   for (;;) {
     int shown_top = viewer.Top(), shown_shift = viewer.Shift();
     if (!viewer.HandleKey(con.WaitKeyTimed(nullptr))) break;

@@ -22,6 +22,7 @@ void VOCAS(Session& s) {
   con.Clear();
   con.SetMessageRow(kMessageRow);
   MARLIN(con);
+  con.backend().AwaitFiles();
 
   if (con.LastKey() == kRebuildKey) {
     RunReported(con, "VOCAS", kLineUseForRebuild, [&] { return s.table.Use("VOCA"); });

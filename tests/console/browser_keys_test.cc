@@ -52,9 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserCase{"[", true, false, false, kEsc}, BrowserCase{"5", true, false, false, kNoKey},
         // AltGr reads as Ctrl+Alt: the character it types counts.
         BrowserCase{"@", true, true, false, '@'},
-        // Alt with a letter does nothing, as in the terminal (Alt+S must not
-        // choose Salir); what Option composes on a Mac is typed.
-        BrowserCase{"s", false, true, false, kNoKey}, BrowserCase{"S", false, true, true, kNoKey},
+        // Alt with a letter is a key of its own, as in the terminal: no
+        // letter (Alt+S must not choose Salir), but a key where any key is
+        // waited for; Alt with anything else gives none; what Option
+        // composes on a Mac is typed.
+        BrowserCase{"s", false, true, false, kAltA + ('s' - 'a')},
+        BrowserCase{"S", false, true, true, kAltA + ('s' - 'a')},
         BrowserCase{"1", false, true, false, kNoKey}, BrowserCase{"¡", false, true, false, 0xAD},
         // Printable characters, the Spanish ones in code page 437.
         BrowserCase{"!", false, false, true, '!'}, BrowserCase{" ", false, false, false, ' '},

@@ -1,7 +1,7 @@
 // A small terminal emulator for the screen writer's tests: it understands
 // the xterm-like capabilities of XtermLikeCaps() and keeps cells of a code
-// point and colours, so a test can read back what a frame made a terminal
-// show, border and all.
+// point and colours (a palette number, or 0xRRGGBB for direct colour), so a
+// test can read back what a frame made a terminal show, border and all.
 #pragma once
 
 #include <algorithm>
@@ -128,8 +128,22 @@ inline TerminalCaps XtermLikeCaps() {
   caps.civis = "\x1b[?25l";
   caps.cnorm = "\x1b[?25h";
   caps.ich1 = "\x1b[@";
+  caps.ich = "\x1b[%p1%d@";
   caps.dch1 = "\x1b[P";
+  caps.dch = "\x1b[%p1%dP";
   caps.cuf = "\x1b[%p1%dC";
+  caps.cub = "\x1b[%p1%dD";
+  caps.cuu = "\x1b[%p1%dA";
+  caps.cud = "\x1b[%p1%dB";
+  caps.cub1 = "\b";
+  caps.cuf1 = "\x1b[C";
+  caps.cuu1 = "\x1b[A";
+  caps.cud1 = "\n";
+  caps.cr = "\r";
+  caps.hpa = "\x1b[%i%p1%dG";
+  caps.vpa = "\x1b[%i%p1%dd";
+  caps.ech = "\x1b[%p1%dX";
+  caps.attributes_request = "\x1b[c";
   caps.smacs = "\x1b(0";
   caps.rmacs = "\x1b(B";
   caps.acsc = "``aaffggjjkkllmmnnooqqssttuuvvwwxx";
@@ -176,6 +190,24 @@ inline void FakeTerminal::Csi(std::string_view params, char final) {
     case 'C':
       col_ = std::min(col_ + std::max(first, 1), cols_ - 1);
       return;
+    case 'D':
+      col_ = std::max(col_ - std::max(first, 1), 0);
+      return;
+    case 'A':
+      row_ = std::max(row_ - std::max(first, 1), 0);
+      return;
+    case 'B':
+      row_ = std::min(row_ + std::max(first, 1), lines_ - 1);
+      return;
+    case 'G':
+      col_ = std::clamp((first ? first : 1) - 1, 0, cols_ - 1);
+      return;
+    case 'd':
+      row_ = std::clamp((first ? first : 1) - 1, 0, lines_ - 1);
+      return;
+    case 'X':
+      std::fill(row + col_, row + std::min(cols_, col_ + std::max(first, 1)), blank);
+      return;
     case '@':
       for (int k = 0; k < std::max(first, 1); ++k) {
         std::copy_backward(row + col_, row + cols_ - 1, row + cols_);
@@ -210,6 +242,10 @@ inline void FakeTerminal::Csi(std::string_view params, char final) {
         } else if ((c == 38 || c == 48) && i + 2 < n.size() && n[i + 1] == 5) {
           (c == 38 ? pen_.fg : pen_.bg) = n[i + 2];
           i += 2;
+        } else if ((c == 38 || c == 48) && i + 4 < n.size() && n[i + 1] == 2) {
+          // Direct colour: kept as 0xRRGGBB.
+          (c == 38 ? pen_.fg : pen_.bg) = (n[i + 2] << 16) | (n[i + 3] << 8) | n[i + 4];
+          i += 4;
         } else {
           unknown_.push_back("SGR " + std::to_string(c));
         }
@@ -236,6 +272,12 @@ inline void FakeTerminal::Feed(std::string_view bytes) {
       } else {
         unknown_.push_back("ESC " + p.substr(1));
       }
+    } else if (b0 == '\b') {
+      wrap_pending_ = false;
+      col_ = std::max(col_ - 1, 0);
+    } else if (b0 == '\r') {
+      wrap_pending_ = false;
+      col_ = 0;
     } else if (b0 < 0x20) {
       unknown_.push_back("control " + std::to_string(b0));
     } else if (b0 < 0x80) {

@@ -52,8 +52,11 @@ TEST_F(MenuTest, KeysChooseAndMove) {
       {{kEsc}, 2, true, 0},
       {{'r'}, 1, true, 2},  // a letter in either case, at once
       {{'R'}, 1, true, 2},
-      {{'B'}, 1, true, 3},                    // the first prompt beginning with it
-      {{'x', 'q', kF1, kEnter}, 2, true, 2},  // other keys do nothing
+      {{'B'}, 1, true, 3},                          // the first prompt beginning with it
+      {{'x', 'q', kF1, kEnter}, 2, true, 2},        // other keys do nothing
+      {{kAltA + ('r' - 'a'), kEnter}, 1, true, 1},  // Alt with a letter is no letter
+      {{kPasteBegin, 'r', 'B', kEnter, kPasteEnd, kEnter}, 1, true, 1},  // a paste is dropped
+      {{kPasteBegin, 'j', kPasteEnd, 'b'}, 1, true, 3},                  // typed after it counts
   };
   for (const auto& c : cases) {
     con.SetWrap(c.wrap);
@@ -99,6 +102,38 @@ TEST_F(MenuTest, LongMessageIsCutTo79) {
   EXPECT_EQ(Chars(23, 79, 1), " ");
 }
 
+// The backend is told before each key what it is for: the menu's prompts
+// with the highlighted one, the field being edited, or any key.
+TEST_F(MenuTest, EachWaitTellsTheBackendWhatTheKeyIsFor) {
+  const std::vector<ScreenSpan> spans = {{21, 10, 11}, {21, 21, 12}, {21, 33, 8}, {21, 41, 11}};
+  std::vector<KeyWait> seen;
+  backend.before_key = [&](int) { seen.push_back(backend.last_wait); };
+  Run({kRight, kRight, kLeft, kEnter}, 1);
+  const std::vector<int> currents = {0, 1, 2, 1};
+  ASSERT_EQ(seen.size(), currents.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].kind, KeyWait::Kind::kMenu);
+    EXPECT_EQ(seen[i].spans, spans);
+    EXPECT_EQ(seen[i].current, currents[i]) << i;
+  }
+
+  seen.clear();
+  std::string var = "   ";
+  backend.PushKey('a');
+  backend.PushKey(kEnter);
+  con.EditField(18, 21, &var);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const KeyWait& wait : seen) {
+    EXPECT_EQ(wait.kind, KeyWait::Kind::kField);
+    EXPECT_EQ(wait.spans, (std::vector<ScreenSpan>{{18, 21, 3}}));
+  }
+
+  // After them, a plain wait is for any key again.
+  backend.PushKey('x');
+  con.WaitKey();
+  EXPECT_EQ(backend.last_wait, KeyWait{});
+}
+
 struct EntryTest : ::testing::Test {
   HeadlessBackend backend;
   Console con{backend};
@@ -137,6 +172,71 @@ TEST_F(EntryTest, EditingKeys) {
     EXPECT_EQ(con.Row(), 23);
     EXPECT_EQ(con.Col(), 0);
   }
+}
+
+// A paste types its characters only, as typing would: a paste that reaches
+// the last position ends the entry; its line breaks and other keys do
+// nothing.
+TEST_F(EntryTest, PastedCharactersAreTyped) {
+  constexpr int P = kPasteBegin, E = kPasteEnd;
+  const struct {
+    const char* initial;
+    std::vector<int> keys;
+    bool stored;
+    const char* result;
+    size_t left = 0;  // keys the entry did not take
+  } cases[] = {
+      {"     ", {P, 'a', 'b', E, kEnter}, true, "ab   "},
+      {"     ", {P, 'a', 'b', 'c', 'd', 'e', 'f', E}, true, "abcde", 2},
+      {"     ", {P, 'a', kEnter, kTab, 'b', kBackspace, kEsc, E, kEnter}, true, "ab   "},
+      {"xyz  ", {P, 'a', E, kEsc}, false, "xyz  "},  // Esc typed after it still leaves
+      {"abcd ", {kIns, P, 'X', 'Y', E, kEnter}, true, "XYabc"},
+      {"     ", {P, E, 'q', kEnter}, true, "q    "},
+  };
+  for (const auto& c : cases) {
+    HeadlessBackend keys;
+    Console console(keys);
+    std::string var = c.initial;
+    for (int k : c.keys) keys.PushKey(k);
+    EXPECT_EQ(console.EditField(18, 21, &var), c.stored) << c.initial;
+    EXPECT_EQ(var, c.result) << c.initial;
+    EXPECT_EQ(keys.PendingKeys(), c.left) << c.initial;
+  }
+}
+
+// A paste longer than the field fills it and ends it; the rest of the paste
+// reaches no screen as keys: the menu that follows takes only what is typed.
+TEST_F(EntryTest, RestOfALongPasteIsDropped) {
+  backend.PushKey(kPasteBegin);
+  backend.PushText("disco duro externo usb");
+  backend.PushKey(kPasteEnd);
+  backend.PushKey('a');
+  std::string var(15, ' ');
+  EXPECT_TRUE(con.EditField(18, 21, &var));
+  EXPECT_EQ(var, "disco duro exte");
+  const std::vector<MenuPrompt> menu = {{21, 10, " Adelantar ", ""}, {21, 49, " Salir ", ""}};
+  EXPECT_EQ(con.Menu(menu, 2), 1);
+  EXPECT_EQ(backend.PendingKeys(), 0u);
+}
+
+// Where a screen waits for any key, a paste is no key, and Alt with a letter
+// is one; a poll finds no key in a paste either.
+TEST_F(EntryTest, AnyKeyWaitsTakeAltLettersAndDropPastes) {
+  const int alt_s = kAltA + ('s' - 'a');
+  backend.PushKey(kPasteBegin);
+  backend.PushText("xy");
+  backend.PushKey(kPasteEnd);
+  backend.PushKey(alt_s);
+  EXPECT_EQ(con.WaitKey(), alt_s);
+  EXPECT_EQ(con.LastKey(), alt_s);
+  backend.PushKey(kPasteBegin);
+  backend.PushText("!");
+  EXPECT_EQ(con.Inkey(), kNoKey);
+  EXPECT_EQ(con.LastKey(), alt_s);
+  backend.PushText("!!");
+  backend.PushKey(kPasteEnd);
+  backend.PushKey('!');
+  EXPECT_EQ(con.Inkey(), '!');
 }
 
 TEST_F(EntryTest, FieldShowsEnhancedWhileEditedThenUnselected) {

@@ -4,6 +4,8 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/fake_terminal.h"
@@ -134,12 +136,181 @@ TEST_P(ScreenWriterSizes, BandsMovedSidewaysInFewBytes) {
   }
 }
 
+// Frames that a slow line could not carry are never sent: the next one
+// finds the bands moved several columns, and moves each row by as many with
+// one insert or delete, sending only the characters that entered.
+TEST_P(ScreenWriterSizes, BandsMovedSeveralColumnsInFewBytes) {
+  const auto [lines, cols] = GetParam();
+  std::mt19937 rng(5);
+  // ▀ and ─ in no regular pattern, so that only the true move matches.
+  auto stroke = [&rng] { return rng() % 3 == 0 ? uint8_t{0xDF} : uint8_t{0xC4}; };
+  for (int columns : {2, 5, 13}) {
+    ScreenWriter writer = Writer(lines, cols);
+    FakeTerminal term(lines, cols);
+    CellBuffer cells;
+    const CursorState hidden{24, 1, false};
+    for (int step = 0; step < kCols; ++step) {
+      MoveBand(&cells, 1, true, stroke());
+      MoveBand(&cells, 9, false, stroke());
+    }
+    term.Feed(writer.Frame(cells, hidden, 2));
+    for (int k = 0; k < columns; ++k) {
+      MoveBand(&cells, 1, true, stroke());
+      MoveBand(&cells, 9, false, stroke());
+    }
+    const std::string frame = writer.Frame(cells, hidden, 2);
+    term.Feed(frame);
+    ExpectShows(term, writer, cells, 2, lines, cols);
+    const std::string n = std::to_string(columns);
+    EXPECT_EQ(Count(frame, "\x1b[" + n + "@"), 8u) << columns;
+    EXPECT_EQ(Count(frame, "\x1b[" + n + "P"), 8u) << columns;
+    // Per row a move, the insert or delete and the entering glyphs, three
+    // bytes each; a border beyond the picture mended as many cells.
+    const size_t per_row = 16 + 3 * static_cast<size_t>(columns) * (cols > kCols ? 3 : 1);
+    EXPECT_LE(frame.size(), 16 * per_row + 40) << columns;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenWriterSizes,
                          ::testing::Values(Size{25, 80}, Size{30, 100}, Size{26, 81}),
                          [](const auto& param_info) {
                            return std::to_string(param_info.param.cols) + "x" +
                                   std::to_string(param_info.param.lines);
                          });
+
+// What a small change sends, the synchronised-output marks aside: only the
+// cells that differ, the cursor taken the shortest way (a cell between two
+// changes sent again rather than skipped, a row address and a backspace
+// down a column), colours set once a style and blanks erased in one go.
+// Text written at (row, col) in one attribute.
+struct Write {
+  int row, col;
+  std::string_view text;  // code page 437
+  uint8_t attr = 0x07;
+};
+
+struct SmallChange {
+  const char* name;
+  std::vector<Write> before, after;
+  CursorState cursor;  // where the cursor is wanted after `after`
+  std::string body;
+};
+
+class ScreenWriterSmallChanges : public ::testing::TestWithParam<SmallChange> {};
+
+void Apply(const std::vector<Write>& writes, CellBuffer* cells) {
+  for (const Write& w : writes) {
+    for (size_t i = 0; i < w.text.size(); ++i) {
+      cells->at(w.row, w.col + static_cast<int>(i)) = Cell{static_cast<uint8_t>(w.text[i]), w.attr};
+    }
+  }
+}
+
+TEST_P(ScreenWriterSmallChanges, SendsTheShortestBytes) {
+  const SmallChange& c = GetParam();
+  ScreenWriter writer = Writer(25, 80);
+  FakeTerminal term(25, 80);
+  CellBuffer cells;
+  cells.Fill(Cell{' ', 0x07});
+  Apply(c.before, &cells);
+  const CursorState start{0, 0, false};
+  term.Feed(writer.Frame(cells, start, 0));
+  term.Feed(writer.Frame(cells, start, 0));
+  Apply(c.after, &cells);
+  const std::string frame = writer.Frame(cells, c.cursor, 0);
+  term.Feed(frame);
+  ExpectShows(term, writer, cells, 0, 25, 80);
+  ASSERT_GE(frame.size(), 2 * kSyncBegin.size());
+  EXPECT_EQ(frame.substr(kSyncBegin.size(), frame.size() - 2 * kSyncBegin.size()), c.body);
+}
+
+constexpr uint8_t kWhite = 0x0F;
+
+const SmallChange kSmallChanges[] = {
+    {"CellBetweenTwoChangesSentAgain", {}, {{0, 5, "a"}, {0, 7, "c"}}, {0, 8, false}, "\x1b[6Ga c"},
+    {"DownAColumnByRowAddressAndBackspace",
+     {},
+     {{3, 10, "x"}, {4, 10, "y"}},
+     {4, 11, false},
+     "\x1b[4;11Hx\x1b[5d\by"},
+    {"ColoursSetOnceAStyle",
+     {},
+     {{0, 0, "a", kWhite}, {0, 1, "b"}, {0, 2, "c", kWhite}, {0, 3, "d"}},
+     {0, 3, false},
+     " b d\r\x1b[38;5;231ma\x1b[Cc"},
+    {"BlankRunErasedInOneGo",
+     {{2, 0, "xxxxxxxxxxxx"}},
+     {{2, 0, "            "}},
+     {2, 0, false},
+     "\x1b[3d\x1b[12X"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, ScreenWriterSmallChanges, ::testing::ValuesIn(kSmallChanges),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// In direct colour every colour goes as red, green and blue, black too: a
+// palette number would take the terminal theme's colour instead.
+TEST(ScreenWriter, DirectColourSendsEveryColourAsRgb) {
+  ScreenWriter writer(XtermLikeCaps(), GlyphSet::Utf8(), DisplayKind::kDirect);
+  writer.Resize(25, 80);
+  CellBuffer cells;
+  cells.Fill(Cell{' ', 0x07});
+  cells.at(0, 0) = Cell{'A', 0x70};  // black on grey
+  cells.at(0, 1) = Cell{'B', 0x0F};  // bright white on black
+  const std::string frame = writer.Frame(cells, {}, 0);
+  EXPECT_NE(frame.find("38;2;0;0;0"), std::string::npos);
+  EXPECT_NE(frame.find("48;2;0;0;0"), std::string::npos);
+  for (const char* palette : {"\x1b[30m", "\x1b[40m", ";30m", ";40m", "38;5;", "48;5;"}) {
+    EXPECT_EQ(frame.find(palette), std::string::npos) << palette;
+  }
+  FakeTerminal term(25, 80);
+  term.Feed(frame);
+  EXPECT_EQ(term.at(0, 0).fg, 0x000000);
+  EXPECT_EQ(term.at(0, 0).bg, 0xAAAAAA);
+  EXPECT_EQ(term.at(0, 1).fg, 0xFFFFFF);
+  EXPECT_EQ(term.at(0, 1).bg, 0x000000);
+  EXPECT_EQ(term.at(5, 5).bg, 0x000000);
+}
+
+// On a slow line a frame holds about its budget: it is cut short row by row
+// (without the marks of synchronised output, which are for whole
+// pictures), the next frame goes on from where it
+// stopped, from the picture as it then stands, and the one that draws
+// everything leaves the terminal showing the picture exactly.
+TEST(ScreenWriter, FramesCutShortForASlowLineEndInTheWholePicture) {
+  constexpr size_t kBudget = 300;
+  for (Size size : {Size{25, 80}, Size{30, 100}}) {
+    ScreenWriter writer = Writer(size.lines, size.cols);
+    FakeTerminal term(size.lines, size.cols);
+    CellBuffer cells;
+    const CursorState hidden{24, 1, false};
+    term.Feed(writer.Frame(cells, hidden, 2));
+    std::mt19937 rng(3);
+    Scribble(&cells, &rng, 2000);
+    int frames = 0;
+    for (int step = 0;; ++step) {
+      if (step < 20) {  // the bands still move while the frames are cut short
+        MoveBand(&cells, 1, true, static_cast<uint8_t>('a' + step));
+        MoveBand(&cells, 9, false, static_cast<uint8_t>('A' + step));
+      }
+      const std::string frame = writer.Frame(cells, hidden, 2, kBudget);
+      term.Feed(frame);
+      ++frames;
+      ASSERT_LT(frames, 200);
+      if (writer.Complete()) {
+        EXPECT_EQ(frame.rfind(kSyncBegin, 0), 0u);
+        break;
+      }
+      EXPECT_EQ(frame.find(kSyncBegin), std::string::npos);
+      // A row past the budget at most: 80 cells and their colours.
+      EXPECT_LT(frame.size(), kBudget + 80 * 16) << "frame " << frames;
+    }
+    EXPECT_GT(frames, 5);
+    ExpectShows(term, writer, cells, 2, size.lines, size.cols);
+    EXPECT_EQ(term.row(), writer.top() + hidden.row);
+    EXPECT_EQ(term.col(), writer.left() + hidden.col);
+  }
+}
 
 TEST(ScreenWriter, NothingChangedSendsNothing) {
   ScreenWriter writer = Writer(25, 80);

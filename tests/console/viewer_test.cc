@@ -259,6 +259,19 @@ TEST_F(MemoEditTest, EndsOnCtrlWWithoutEchoingKeys) {
   for (int r = 2; r <= 22; ++r) EXPECT_EQ(Row(r), "") << r;
 }
 
+// Its waits are the viewer's, with its control keys; after it, any key again.
+TEST_F(MemoEditTest, WaitsAreTheViewersWhileItRuns) {
+  std::vector<KeyWait::Kind> seen;
+  backend.before_key = [&](int) { seen.push_back(backend.last_wait.kind); };
+  backend.PushKey(kCtrlR);
+  backend.PushKey(kEsc);
+  backend.PushKey('x');
+  MemoEdit(con, Numbered(30), window);
+  con.WaitKey();
+  EXPECT_EQ(seen, (std::vector<KeyWait::Kind>{KeyWait::Kind::kViewer, KeyWait::Kind::kViewer,
+                                              KeyWait::Kind::kAnyKey}));
+}
+
 TEST_F(MemoEditTest, RunsUntilAnEndKey) {
   backend.PushKey(kCtrlEnd);
   backend.PushKey(kF1);

@@ -38,10 +38,17 @@ def frame(double):
 
 
 class About(vt.Journey):
-    def check_page(self, v, number, lines):
+    def check_page(self, v, number, lines, own=lambda rows: True):
+        """Waits for page `number` by its frame, prompt, `lines` and `own` (a
+        test on the rows): what tells it from the page before."""
         top, side, bottom = frame(number == 1)
-        v.wait_row(0, top + "  ")
-        v.wait_row(18, "DA <ENTER>" + " " * 70)
+
+        def shown():
+            rows = v.rows()
+            return (rows[0] == top + "  " and rows[18] == "DA <ENTER>" + " " * 70
+                    and all(rows[row][6:6 + len(text)] == text for row, text in lines)
+                    and own(rows))
+        v.wait_for("about page %d" % number, shown)
         rows = v.rows()
         self.assertEqual(rows[16], bottom + "  ", "page %d" % number)
         for r in range(1, 16):
@@ -73,7 +80,8 @@ class About(vt.Journey):
         v.send("Escape")
         self.check_page(v, 2, PAGE_2)
         v.send("x")
-        rows = self.check_page(v, 3, [])
+        rows = self.check_page(v, 3, [], own=lambda rows: all(
+            rows[row][1:16] == " " * 15 and rows[row][16] != " " for row in (8, 10)))
         for row in (8, 10):
             self.assertEqual(rows[row][1:16], " " * 15)
             self.assertNotEqual(rows[row][16], " ", "page 3 row %d starts at column 16" % row)
@@ -97,8 +105,7 @@ class About(vt.Journey):
         self.assertEqual(rows[1][:2], "│║", "the report stands over the main screen")
         self.assertIsNone(v.file_bytes("SPK"))
         v.send("y")
-        v.wait_row(0, REPORT)  # still missing: the report again
-        v.wait_row(0, "Retry? (Y/N)", col=65)
+        v.assert_unchanged("'y' with Z0.XAN still missing (the same report, asked again)")
         with open(v.path("Z0.XAN"), "wb") as f:
             f.write(z0)
         v.send("Y")

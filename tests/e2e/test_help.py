@@ -60,9 +60,9 @@ def window(lines, top, shift=0):
 
 class Help(vt.Journey):
     def wait_sheet_menu(self, v, bar):
-        v.wait_row(4, "Seleccione . Ayuda", col=30)
-        v.wait_for("the bar on sheet %d" % bar,
-                   lambda: v.highlighted(SHEETS[bar - 1][0], PROMPT_COL))
+        v.wait_for("the sheet menu with its bar on sheet %d" % bar,
+                   lambda: v.row(4)[30:48] == "Seleccione . Ayuda"
+                   and v.highlighted(SHEETS[bar - 1][0], PROMPT_COL))
         rows = v.rows()
         self.assertEqual(rows[6][30:48], "─" * 18)
         for row, prompt, _, _ in SHEETS:
@@ -133,8 +133,11 @@ class Help(vt.Journey):
         # The control keys that a terminal would take for signals or flow
         # control reach the viewer: Ctrl-C pages down, Ctrl-R up, Ctrl-X
         # moves a line down, Ctrl-E back, Ctrl-S left; Ctrl-W ends it.
-        for key, top in (("C-c", 21), ("C-r", 1), ("C-x", 2), ("C-s", 2), ("C-e", 1)):
+        for key, top, moves in (("C-c", 21, True), ("C-r", 1, True), ("C-x", 2, True),
+                                ("C-s", 2, False), ("C-e", 1, True)):
             v.send(key)
+            if not moves:  # the view is at its left edge already
+                v.assert_unchanged(key)
             self.wait_window(v, lines, top)
         v.send("C-w")
         v.wait_menu_on(6)

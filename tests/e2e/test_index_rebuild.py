@@ -49,7 +49,7 @@ class IndexRebuild(vt.Journey):
         v = self.start(files={"XAN_TER.NTX": None})
         self.wait_report(v)
         v.send("y")
-        self.wait_report(v)  # still missing: the same report again
+        v.assert_unchanged("'y' with the index still missing (the same report, asked again)")
         with open(os.path.join(vt.SAMPLE_DATA, "XAN_TER.NTX"), "rb") as src:
             index = src.read()
         with open(v.path("XAN_TER.NTX"), "wb") as dst:

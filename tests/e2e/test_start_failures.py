@@ -42,8 +42,10 @@ class StartFailures(vt.Journey):
         v.wait_title_running()
         v.type("!")
         v.wait_card(vt.PHANTOM, vt.TITLE_TIMEOUT)
-        for key, entry in (("a", 1), ("r", 2), ("a", 1)):
+        for key, entry, moves in (("a", 1, False), ("r", 2, True), ("a", 1, True)):
             v.send(key)
+            if not moves:  # the bar is on " Adelantar " already
+                v.assert_unchanged("%r on the empty card" % key)
             v.wait_menu_on(entry)
             self.assertEqual(vt.card_differences(v.rows(), vt.PHANTOM), [])
         v.send("b")

@@ -10,7 +10,6 @@ cursor, change its colours, title or mode."""
 import os
 import signal
 import subprocess
-import time
 import unittest
 
 import voca_tmux as vt
@@ -61,7 +60,7 @@ class Terminal(vt.Journey):
         # nothing, "a" moves no card.
         index_before = index_mtime(v)
         v.type("!Sa")
-        time.sleep(0.5)
+        v.wait_keys_read("the keys typed blind")
         v.tmux("resize-window", "-x", "80", "-y", "25")
         order = v.ordered()
         v.wait_card(order[0], vt.TITLE_TIMEOUT)
@@ -80,7 +79,7 @@ class Terminal(vt.Journey):
         self.assertNotIn("COMANDOS", v.text())
         v.send("Right")
         v.type("aS")
-        time.sleep(0.5)
+        v.assert_unchanged("keys typed while the window is too small")
         v.tmux("resize-window", "-x", "80", "-y", "25")
         v.wait_menu_on(1)
         self.assertEqual(v.rows(), screen)

@@ -14,14 +14,12 @@ import shlex
 import signal
 import sys
 import tempfile
-import time
 import unittest
 
 from voca_tmux import TmuxPane
 
 BINARY = os.path.join(os.environ.get("VOCA_BINARY_DIR", "build"), "condemo")
 TIMEOUT = 15.0
-POLL = 0.05
 
 # Glyphs of code page 437's control codes 0..31 (0 shows as a blank) and 127.
 CONTROL_GLYPHS = (" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼")
@@ -78,6 +76,8 @@ class Pane(TmuxPane):
         command = "env TERM=%s LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c %s" % (term, shlex.quote(script))
         # A server of its own, its socket in the test's folder.
         socket = os.path.join(self.dir.name, "tmux.socket")
+        self.program_name = "condemo"
+        self.rc_path = os.path.join(self.dir.name, "rc")
         TmuxPane.__init__(self, ("-S", socket), env, command, width, height)
         self.origin = (0, 0)  # where the 80x25 picture stands in the pane
 
@@ -93,20 +93,12 @@ class Pane(TmuxPane):
     def send(self, *keys):
         self.tmux("send-keys", *keys)
 
-    def wait_for(self, what, predicate):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            if predicate():
-                return
-            time.sleep(POLL)
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.text()))
-
     def wait_text(self, text):
-        self.wait_for(repr(text), lambda: text in self.text())
+        self.wait_for(repr(text), lambda: text in self.text(), TIMEOUT)
 
     def wait_row(self, row, text):
         self.wait_for("row %d to read %r" % (row, text),
-                      lambda: self.rows()[row].rstrip() == text)
+                      lambda: self.rows()[row].rstrip() == text, TIMEOUT)
 
     def file(self, name):
         path = os.path.join(self.dir.name, name)
@@ -114,7 +106,7 @@ class Pane(TmuxPane):
             return f.read().strip()
 
     def wait_exit(self):
-        self.wait_for("the demo to end", lambda: os.path.exists(os.path.join(self.dir.name, "rc")))
+        self.wait_for("the demo to end", lambda: not self.running(), TIMEOUT)
         return int(self.file("rc"))
 
     def demo_pid(self):

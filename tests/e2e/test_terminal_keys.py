@@ -5,12 +5,10 @@ quiz's answer field leaves the program running and the screen as it was; a
 lone byte that is not UTF-8 (Latin-1 "ñ", an 8-bit meta key) costs nothing
 but itself: the next key works at once."""
 
-import time
 import unittest
 
 import voca_tmux as vt
 
-SETTLE = 0.5  # long enough for a key to have acted, were it to act
 FIELD_ROW, FIELD_COL = 18, 21
 
 
@@ -19,7 +17,7 @@ class Keys(vt.Journey):
         before = v.rows()
         for key in keys:
             v.send(key)
-        time.sleep(SETTLE)
+        v.assert_unchanged("the Alt keys %s" % ", ".join(keys))
         self.assertTrue(v.running(), "an Alt key ended the program")
         self.assertEqual(v.rows(), before, "an Alt key changed the screen")
 

@@ -13,6 +13,7 @@ import voca_tmux as vt
 
 CLEAR = b"\x1b[2J"
 SYNC_BEGIN, SYNC_END = b"\x1b[?2026h", b"\x1b[?2026l"
+ATTRIBUTES_REQUEST = b"\x1b[c"
 STEPS_PER_PASS = 80
 PASSES = 3
 
@@ -88,10 +89,15 @@ class TerminalOutput(vt.Journey):
             self.assertNotIn(CLEAR, step, "a step clears the terminal")
             self.assertLess(len(step), len(redraw) // 3, "a step sends more than what changed")
         # Every step comes inside synchronised output, so the terminal shows
-        # it whole.
+        # it whole; between two frames goes nothing but the request for the
+        # terminal's attributes, whose answer paces the frames (one that
+        # comes late merges the steps meanwhile into the next frame).
         begins, ends = title.count(SYNC_BEGIN), title.count(SYNC_END)
-        self.assertGreaterEqual(begins, STEPS_PER_PASS * PASSES)
+        self.assertGreater(begins, STEPS_PER_PASS)
         self.assertIn(ends, (begins, begins - 1), "a frame left open")
+        for between in title.split(SYNC_END)[1:-1]:
+            self.assertEqual(between.split(SYNC_BEGIN)[0].replace(ATTRIBUTES_REQUEST, b""), b"",
+                             "drawn outside a frame")
         # The title clears the terminal once, at its start, and never per step.
         self.assertLessEqual(title.count(CLEAR), 1, "the title clears the terminal per step")
         self.assertNotIn(CLEAR, pass3)

@@ -5,7 +5,9 @@ types and locales that tmux does not offer (TERM=linux, an 8-bit locale).
 Each VocaPty is one program in a fresh copy of the sample data, under
 `sh -c` so that a prompt can be printed after it ends.  Every byte the
 program sends is kept; `screen()` is what a terminal of the given size
-shows, decoded as UTF-8 or as ISO-8859-1.
+shows, decoded as UTF-8 or as ISO-8859-1.  As in voca_tmux, the screen
+before each send() is kept, and the first wait after it is refused when its
+condition already held on that screen.
 """
 
 import os
@@ -45,6 +47,7 @@ class VocaPty:
         self.width, self.height, self.utf8 = width, height, utf8
         self.out = bytearray()
         self.status = None
+        self._kept = []  # (bytes sent, (rows, cursor) before them) since the last wait
         script = "%s; rc=$?; printf '%s'; exit $rc" % (os.path.abspath(vt.VOCA), PROMPT)
         full_env = {k: v for k, v in os.environ.items()
                     if not k.startswith("LC_") and k not in ("TMUX", "TMUX_PANE", "LANG")}
@@ -78,6 +81,9 @@ class VocaPty:
                 self.status = os.waitstatus_to_exitcode(status)
 
     def send(self, data):
+        """Types `data` (bytes); the screen before it is kept for the next wait."""
+        self.pump(0)
+        self._kept.append((data, self.screen()))
         os.write(self.fd, data)
 
     def screen(self):
@@ -89,6 +95,17 @@ class VocaPty:
         return screen.display, (screen.cursor.y, screen.cursor.x)
 
     def wait_for(self, what, predicate, timeout=vt.TITLE_TIMEOUT):
+        """Polls until predicate(rows, cursor) is true; gives the rows.  The
+        first wait after send() is refused when the screen before it met the
+        condition."""
+        kept, self._kept = self._kept, []
+        for sent, (rows, cursor) in kept:
+            if predicate(rows, cursor):
+                raise vt.WaitRefused(
+                    "refused to wait for %s: the screen before %r shows it already, so the wait "
+                    "could end before the program has taken the key; wait for what the key "
+                    "changes.  The screen before the key:\n%s"
+                    % (what, sent, "\n".join("%2d|%s|" % (i, r) for i, r in enumerate(rows))))
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             self.pump()

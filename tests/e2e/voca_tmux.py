@@ -8,6 +8,37 @@ capture-pane (-e for colours and attributes) and poll for the screen they
 expect instead of sleeping.  The server and the folder are removed when the
 object is closed, also when a test fails; closing also checks that the
 program left VOCA.DBF byte for byte as it was.
+
+Waiting after a key.  A wait that follows a key must wait for something the
+key produces and the screen before the key did not show; otherwise it may
+end at once, on the old screen, before the program has even read the key,
+and the test then reads the old screen or sends its next key too early.  So
+the pane keeps the screen as it stands before every key, paste, resize and
+signal it sends (send, type, fill_entry, tmux("send-keys" ...),
+tmux("paste-buffer" ...), signal), and the first wait after them (wait_for
+and every wait_* built on it) first tries its condition on each screen kept
+since the last wait: if the condition holds on one, the wait is refused
+with WaitRefused, naming the wait and the key.  A wait that times out raises
+WaitTimeout.  Later waits before the next key are not tried: the first one
+has already seen the key take effect.
+
+- Wait first for what tells the new screen from the old one (the page's own
+  text, not the frame it shares with the page before; the bar's new place;
+  the new card), then for anything else.
+- A condition reads the pane through screen(), rows(), row(), text(),
+  styled(), style_at(), cursor(), flag() (the cursor and mode flags) and
+  running(), never through tmux directly (refused outright): only those can
+  be tried on the kept screen.  A condition on files alone is not tried (a
+  file is only seen as it is now); one that mixes the screen and files must
+  not be the first wait after a key.
+- Keys that must change nothing, or whose effect the screen cannot show,
+  have waits of their own, which ask the program's process (through /proc)
+  instead of the screen: assert_unchanged(what) waits until the program has
+  handled them and waits for the next key, then fails unless the screen is
+  as it was before them; wait_idle() is the same wait without the check;
+  wait_keys_read() only waits until the program has read them (for a program
+  that reads keys without waiting for them, as during the title).
+- Never sleep instead of waiting: a sleep is too short on a loaded machine.
 """
 
 import itertools
@@ -22,6 +53,9 @@ import tempfile
 import time
 import unittest
 
+from program_process import (KEY_WAIT, POLL_WAIT, RUNNING, TIMED_WAIT, ProgramProcess,
+                             descendant_pid, unread_input)
+
 BINARY_DIR = os.environ.get("VOCA_BINARY_DIR", "build")
 SOURCE_DIR = os.environ.get(
     "VOCA_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
@@ -34,6 +68,7 @@ POLL = 0.05            # seconds between two looks at the screen
 TIMEOUT = 20.0         # for a screen that follows a key
 TITLE_TIMEOUT = 40.0   # for the title to end (about 10 s with no key)
 ESC_PAUSE = 0.1        # after an Escape: longer than the program's escape delay
+UNCHANGED_SETTLE = 0.2  # a screen that must not change is watched this long
 
 MAIN_MENU_ROW = 21
 MESSAGE_ROW = 23
@@ -362,18 +397,82 @@ def card_name(rows):
 # One program in one terminal.
 # ---------------------------------------------------------------------------
 
+class WaitRefused(AssertionError):
+    """A wait after a key whose condition the screen before the key met."""
+
+
+class WaitTimeout(AssertionError):
+    """A wait whose condition did not come in time."""
+
+
+class PaneScreen:
+    """The pane at one moment, read by one tmux command: its size, cursor and
+    modes (`flags`), its text and its capture with escapes; `running` and
+    `reads` (the program's read calls so far, None when not known) come from
+    the program's process."""
+
+    FLAGS = ("pane_width", "pane_height", "cursor_y", "cursor_x", "cursor_flag", "alternate_on")
+    COMMAND = ("display-message", "-p", " ".join("#{%s}" % f for f in FLAGS), ";",
+               "capture-pane", "-p", ";", "capture-pane", "-p", "-e", "-N")
+
+    def __init__(self, output, running=True, reads=None):
+        head, _, body = output.partition("\n")
+        self.flags = dict(zip(self.FLAGS, head.split()))
+        width, height = int(self.flags["pane_width"]), int(self.flags["pane_height"])
+        lines = body.split("\n")
+        plain = (lines[:height] + [""] * height)[:height]
+        self.text = "".join(line + "\n" for line in plain)
+        self.capture = "".join(line + "\n" for line in lines[height:2 * height])
+        self.rows = [line.ljust(width) for line in plain]
+        self.cursor = (int(self.flags["cursor_y"]), int(self.flags["cursor_x"]),
+                       self.flags["cursor_flag"] == "1")
+        self.running = running
+        self.reads = reads
+
+    def dump(self):
+        return "\n".join("%2d|%s|" % (i, line) for i, line in enumerate(self.rows))
+
+
 class TmuxPane:
     """A tmux server of its own (no configuration file, UTF-8) with one pane
     of `width` x `height` that runs `command`.  `socket` names the server:
     ("-L", a name) or ("-S", a path).  A failed tmux command raises
-    AssertionError with what tmux said."""
+    AssertionError with what tmux said.
+
+    Subclasses name the program's process (`program_name`, found among the
+    pane's descendants) and the file that appears when it has ended
+    (`rc_path`)."""
+
+    program_name = None
+    rc_path = None
+    alive = True
+
+    # The tmux commands that reach the program: the screen before each is kept.
+    INPUT_COMMANDS = ("send-keys", "paste-buffer", "resize-window", "resize-pane")
 
     def __init__(self, socket, env, command, width, height):
         self.socket = list(socket)
         self.env = env
+        self._kept = []        # (what was sent, the screen before it) since the last wait
+        self._judging = None   # the kept screen a wait's condition is tried on
+        self._judged_reads = 0  # how often the condition read it
+        self._process = None
+        self._tty = None
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
 
     def tmux(self, *args):
+        """Runs a tmux command on the server; keeps the screen first when the
+        command reaches the program (keys, a new size)."""
+        if self._judging is not None:
+            raise AssertionError(
+                "a wait's condition runs `tmux %s`, which the screen kept before a key does not "
+                "hold: read the pane through screen(), rows(), text(), styled(), cursor(), "
+                "flag() or running()" % " ".join(args))
+        if args and args[0] in self.INPUT_COMMANDS:
+            self._keep("tmux " + " ".join(args))
+        return self._run(*args)
+
+    def _run(self, *args):
         result = subprocess.run(
             ["tmux", "-u", "-f", "/dev/null"] + self.socket + list(args),
             env=self.env, capture_output=True, text=True)
@@ -385,20 +484,206 @@ class TmuxPane:
         subprocess.run(["tmux"] + self.socket + ["kill-server"], env=self.env,
                        capture_output=True)
 
+    # -- reading the pane ----------------------------------------------------
+    # Everything a wait's condition may read goes through screen(), so that
+    # the condition can be tried on the screen kept before a key.
+
+    def screen(self):
+        """The pane as it is now; while a wait's condition is tried on the
+        screen before a key, that screen."""
+        if self._judging is not None:
+            self._judged_reads += 1
+            return self._judging
+        return PaneScreen(self._run(*PaneScreen.COMMAND), self._program_running())
+
     def text(self):
-        return self.tmux("capture-pane", "-p")
+        return self.screen().text
+
+    def rows(self):
+        """The 25 (or more) rows of the pane, each padded to its width."""
+        return self.screen().rows
+
+    def row(self, r):
+        return self.rows()[r]
 
     def styled(self):
         """Rows of (char, style) cells, styles as dicts of fg, bg, bold,
         blink, reverse, underline."""
-        return parse_styles(self.tmux("capture-pane", "-p", "-e", "-N"))
+        return parse_styles(self.screen().capture)
+
+    def style_at(self, row, col):
+        cells = self.styled()[row]
+        return cells[col][1] if col < len(cells) else {}
+
+    def cursor(self):
+        """(row, column, visible) of the pane's cursor."""
+        return self.screen().cursor
 
     def flag(self, name):
+        if self._judging is not None and name in self._judging.flags:
+            self._judged_reads += 1
+            return self._judging.flags[name]
         return self.tmux("display-message", "-p", "#{%s}" % name).strip()
 
+    def running(self):
+        """Whether the program has not ended yet."""
+        if self._judging is not None:
+            self._judged_reads += 1
+            return self._judging.running
+        return self._program_running()
+
+    def _program_running(self):
+        return self.rc_path is None or not os.path.exists(self.rc_path)
+
+    def screen_dump(self):
+        return "\n".join("%2d|%s|" % (i, line) for i, line in enumerate(self.rows()))
+
     def child(self, name):
-        """The process id of the pane's child called `name`."""
-        return child_pid(int(self.flag("pane_pid")), name)
+        """The process id of the pane's descendant called `name`."""
+        pid = descendant_pid(int(self.flag("pane_pid")), name)
+        if pid is None:
+            raise AssertionError("%s is not running" % name)
+        return pid
+
+    # -- the program's process -----------------------------------------------
+
+    def process(self):
+        """The program's process, or None while it is not found (not started
+        yet, or ended)."""
+        if self._process is None and self.program_name:
+            pid = descendant_pid(int(self.flag("pane_pid")), self.program_name)
+            if pid is not None:
+                self._process = ProgramProcess(pid)
+                self._tty = self.flag("pane_tty")
+        return self._process
+
+    def unread_input(self):
+        """The bytes typed to the pane that the program has not read yet."""
+        self.process()
+        return unread_input(self._tty)
+
+    def _wait_process(self, what, ready, timeout):
+        """Polls until ready(process, reads before the keys) is true, with the
+        reads taken before the keys kept since the last wait."""
+        kept = [screen.reads for _, screen in self._kept if screen.reads is not None]
+        process = self.process()
+        if process is None or not kept:
+            raise AssertionError("cannot wait for %s: the program's process was not found "
+                                 "before the keys" % what)
+        deadline = time.monotonic() + timeout
+        while not ready(process, kept[0]):
+            if time.monotonic() > deadline:
+                raise WaitTimeout("timed out after %.0f s waiting for %s (the program is %s); "
+                                  "screen:\n%s" % (timeout, what, process.blocked(),
+                                                   self.screen_dump()))
+            time.sleep(POLL)
+
+    def _taken(self, process, before, idle):
+        """Whether the program has read every byte typed since `before` reads
+        and gone to sleep after its last read: waiting for the next key when
+        `idle`, anywhere but in the wait for the rest of a sequence else."""
+        first = process.reads()
+        if first is None:
+            raise AssertionError("the program ended while keys were waited for")
+        where = process.blocked()
+        unread = self.unread_input()
+        if process.reads() != first or first <= before or unread:
+            return False
+        if idle:
+            return where in (KEY_WAIT, POLL_WAIT)
+        return where not in (RUNNING, TIMED_WAIT, None)
+
+    # -- waiting -------------------------------------------------------------
+
+    def _keep(self, what):
+        process = self.process()
+        screen = self.screen()
+        screen.reads = process.reads() if process else None
+        self._kept.append((what, screen))
+        return screen
+
+    def _refuse_if_shown_before(self, what, predicate):
+        """The guard: the first wait after keys must not hold on the screen
+        as it stood before any of them."""
+        kept, self._kept = self._kept, []
+        for sent, screen in kept:
+            self._judging, self._judged_reads = screen, 0
+            try:
+                held = predicate()
+            except (IndexError, ValueError):
+                held = False
+            finally:
+                self._judging = None
+            # A condition that read nothing of the pane (a file's state) can
+            # be tried only as things are now, which says nothing of before.
+            if held and self._judged_reads:
+                raise WaitRefused(
+                    "refused to wait for %s: the screen before `%s` shows it already, so the "
+                    "wait could end before the program has taken the key; wait for what the key "
+                    "changes (assert_unchanged() for keys that must change nothing).  The "
+                    "screen before the key:\n%s" % (what, sent, screen.dump()))
+
+    def wait_for(self, what, predicate, timeout=TIMEOUT):
+        """Polls until predicate() is true; fails with the screen shown.  The
+        first wait after keys is refused when its condition already held
+        before them (see the top of this file)."""
+        self._refuse_if_shown_before(what, predicate)
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                if predicate():
+                    return
+            except (IndexError, ValueError):
+                pass
+            if time.monotonic() > deadline:
+                break
+            time.sleep(POLL)
+        raise WaitTimeout("timed out after %.0f s waiting for %s; screen:\n%s"
+                          % (timeout, what, self.screen_dump() if self.alive else ""))
+
+    def wait_text(self, text, timeout=TIMEOUT):
+        self.wait_for(repr(text), lambda: text in self.text(), timeout)
+
+    def wait_exit(self, timeout=TIMEOUT):
+        """Waits for the program to end."""
+        self.wait_for("the program to end", lambda: not self.running(), timeout)
+
+    def wait_keys_read(self, what="the keys to be read", timeout=TIMEOUT):
+        """For keys whose effect the screen does not show: waits until the
+        program has read every byte typed since the last wait (its terminal
+        holds none, it has read since, and it sleeps again after that read).
+        Keys read may still wait in the program's own queue."""
+        self._wait_process(what, lambda p, before: self._taken(p, before, idle=False), timeout)
+        self._kept = []
+
+    def wait_idle(self, what="the program to wait for the next key", timeout=TIMEOUT):
+        """For keys whose effect the screen does not show: waits until the
+        program has read and handled every key typed since the last wait and
+        waits for the next one."""
+        self._wait_process(what, lambda p, before: self._taken(p, before, idle=True), timeout)
+        self._kept = []
+
+    def assert_unchanged(self, what, timeout=TIMEOUT):
+        """The wait for keys that must change nothing: waits until the program
+        has handled them (wait_idle), then, for UNCHANGED_SETTLE seconds (time
+        for the terminal to show what the program may have drawn), fails
+        unless the pane shows what it showed before them: text, colours and
+        cursor."""
+        if not self._kept:
+            raise AssertionError("assert_unchanged(%r) follows no key" % what)
+        before = self._kept[0][1]
+        self.wait_idle("the program to take %s" % what, timeout)
+        settled = time.monotonic() + UNCHANGED_SETTLE
+        while True:
+            now = self.screen()
+            changed = [r for r, (a, b) in enumerate(zip(before.rows, now.rows)) if a != b]
+            if changed or now.capture != before.capture or now.cursor != before.cursor:
+                raise AssertionError(
+                    "%s changed the screen (rows %s, cursor %s -> %s); before:\n%s\nnow:\n%s"
+                    % (what, changed, before.cursor, now.cursor, before.dump(), now.dump()))
+            if time.monotonic() > settled:
+                return
+            time.sleep(POLL)
 
 
 class Voca(TmuxPane):
@@ -414,6 +699,8 @@ class Voca(TmuxPane):
         self.data = os.path.join(self.dir, "data")
         self.meta = os.path.join(self.dir, "meta")
         os.mkdir(self.meta)
+        self.rc_path = os.path.join(self.meta, "rc")
+        self.program_name = "voca"
         if source == "sample":
             source = sample_folder()
         if source:
@@ -444,6 +731,7 @@ class Voca(TmuxPane):
         command = "env TERM=%s LANG=C.UTF-8 sh -c %s" % (shlex.quote(term), shlex.quote(script))
         self.alive = True
         self.socket_path = ""
+        self._recordings = {}  # path of a recording: the program's writes at its start
         try:
             TmuxPane.__init__(self, ("-L", socket), env, command, width, height)
             self.socket_path = self.flag("socket_path")
@@ -491,46 +779,43 @@ class Voca(TmuxPane):
         self.close()
         return False
 
-    # -- reading the screen -----------------------------------------------
-
-    def rows(self):
-        """The 25 (or more) rows of the pane, each padded to its width (the
-        size and the screen read by one tmux command)."""
-        out = self.tmux("display-message", "-p", "#{pane_width} #{pane_height}", ";",
-                        "capture-pane", "-p")
-        size, _, text = out.partition("\n")
-        width, height = (int(n) for n in size.split())
-        lines = (text.split("\n") + [""] * height)[:height]
-        return [line.ljust(width) for line in lines]
-
-    def row(self, r):
-        return self.rows()[r]
-
-    def style_at(self, row, col):
-        cells = self.styled()[row]
-        return cells[col][1] if col < len(cells) else {}
-
-    def cursor(self):
-        """(row, column, visible) of the pane's cursor."""
-        row, col, shown = self.flag("cursor_y},#{cursor_x},#{cursor_flag").split(",")
-        return int(row), int(col), shown == "1"
-
-    def screen_dump(self):
-        return "\n".join("%2d|%s|" % (i, line) for i, line in enumerate(self.rows()))
-
     # -- typing --------------------------------------------------------------
 
     def send(self, *keys):
         """Keys by tmux name ("Enter", "Escape", "Left", "NPage", "C-NPage")
-        or single characters.  An Escape is followed by a pause, so that the
-        next key is not read with it as one Alt key ("M-s" sends Alt+S)."""
+        or single characters.  An Escape is let stand alone (see
+        _let_escape_stand_alone), so that the next key is not read with it as
+        one Alt key ("M-s" sends Alt+S)."""
         keys = list(keys)
         while keys:
             cut = keys.index("Escape") + 1 if "Escape" in keys else len(keys)
             self.tmux("send-keys", *keys[:cut])
             if keys[cut - 1] == "Escape":
-                time.sleep(ESC_PAUSE)
+                self._let_escape_stand_alone(self._kept[-1][1].reads)
             keys = keys[cut:]
+
+    def _let_escape_stand_alone(self, reads_before):
+        """After an Escape: waits until the program has read it, then for
+        longer than its escape delay, then until it no longer waits for the
+        rest of a sequence; from then on nothing typed can join the Escape.
+        A program not found (not started yet) or ended only gets the pause."""
+        process = self.process()
+        if process is None or reads_before is None:
+            time.sleep(ESC_PAUSE)
+            return
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            reads = process.reads()
+            if reads is None or reads > reads_before:
+                break
+            if time.monotonic() > deadline:
+                raise WaitTimeout("timed out waiting for the program to read an Escape")
+            time.sleep(POLL / 5)
+        time.sleep(ESC_PAUSE)
+        while process.blocked() == TIMED_WAIT:
+            if time.monotonic() > deadline:
+                raise WaitTimeout("timed out waiting for the program to take an Escape alone")
+            time.sleep(POLL / 5)
 
     def type(self, text):
         """Characters as typed, UTF-8 on the wire.  A semicolon goes by its
@@ -557,24 +842,6 @@ class Voca(TmuxPane):
 
     # -- waiting -----------------------------------------------------------
 
-    def wait_for(self, what, predicate, timeout=TIMEOUT):
-        """Polls until predicate() is true; fails with the screen shown."""
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                if predicate():
-                    return
-            except (IndexError, ValueError):
-                pass
-            if time.monotonic() > deadline:
-                break
-            time.sleep(POLL)
-        raise AssertionError("timed out after %.0f s waiting for %s; screen:\n%s"
-                             % (timeout, what, self.screen_dump() if self.alive else ""))
-
-    def wait_text(self, text, timeout=TIMEOUT):
-        self.wait_for(repr(text), lambda: text in self.text(), timeout)
-
     def wait_row(self, row, text, col=0, timeout=TIMEOUT):
         """Waits for `text` to stand on `row` from column `col`."""
         self.wait_for("row %d col %d to read %r" % (row, col, text),
@@ -585,10 +852,12 @@ class Voca(TmuxPane):
         self.wait_for("the main screen", self.on_main, timeout)
 
     def on_main(self, rows=None):
-        """Whether the main screen with its menu is shown."""
+        """Whether the main screen with its menu is shown, the menu's prompt
+        on row 18 (where the search field stands while a term is typed)."""
         rows = rows or self.rows()
         return (rows[MAIN_MENU_ROW].startswith("│COMANDOS: Adelantar")
-                and "Juego" in rows[MAIN_MENU_ROW] and "Letra:" in rows[11])
+                and "Juego" in rows[MAIN_MENU_ROW] and "Letra:" in rows[11]
+                and rows[18][10:21] == "Da Opcion ?")
 
     def wait_card(self, record, timeout=TIMEOUT):
         """Waits for the main screen to show the card of `record`."""
@@ -597,9 +866,9 @@ class Voca(TmuxPane):
             return self.on_main(rows) and not card_differences(rows, record)
         try:
             self.wait_for("the card of %r" % record["NAME"], shown, timeout)
-        except AssertionError:
+        except WaitTimeout:
             rows = self.rows()
-            raise AssertionError("card of %r not shown: %s\n%s" % (
+            raise WaitTimeout("card of %r not shown: %s\n%s" % (
                 record["NAME"], "; ".join(card_differences(rows, record)), self.screen_dump()))
 
     def highlighted(self, row, col):
@@ -620,13 +889,9 @@ class Voca(TmuxPane):
 
     def wait_exit(self, timeout=TIMEOUT):
         """Waits for the program to end; gives its exit status."""
-        path = os.path.join(self.meta, "rc")
-        self.wait_for("the program to end", lambda: os.path.exists(path), timeout)
-        with open(path) as f:
+        TmuxPane.wait_exit(self, timeout)
+        with open(self.rc_path) as f:
             return int(f.read().strip())
-
-    def running(self):
-        return not os.path.exists(os.path.join(self.meta, "rc"))
 
     # -- files and process ---------------------------------------------------
 
@@ -649,6 +914,9 @@ class Voca(TmuxPane):
         return self.child("voca")
 
     def signal(self, signum):
+        """Sends `signum` to the program; the screen before it is kept, as
+        before a key."""
+        self._keep("signal %d" % signum)
         os.kill(self.pid(), signum)
 
     # -- output measurement --------------------------------------------------
@@ -659,19 +927,37 @@ class Voca(TmuxPane):
         path = os.path.join(self.meta, "out-%d" % next(_counter))
         open(path, "wb").close()
         self.tmux("pipe-pane", "-O", "cat >> %s" % shlex.quote(path))
+        # Counted after the copy has begun, so that the copy holds at least
+        # what is counted.
+        process = self.process()
+        self._recordings[path] = process.written() if process else 0
         return path
 
     def stop_recording(self, path, settle=0.3):
-        """Waits until nothing more has arrived for `settle` seconds, stops
-        the copy and gives the bytes recorded."""
-        size, since = -1, time.monotonic()
+        """Waits until the program has written nothing for `settle` seconds
+        and the copy holds all it has written since the start (the copy goes
+        through tmux and cat, which may lag behind), stops the copy and gives
+        the bytes recorded.  Counts the program's writes: for a stretch in
+        which it writes to no file."""
+        base = self._recordings.pop(path)
+        process = self.process()
+
+        def written():
+            count = process.written() if process else None
+            return os.path.getsize(path) if count is None else count - base
+        count, since = written(), time.monotonic()
         deadline = since + TIMEOUT
-        while time.monotonic() < deadline:
-            now = os.path.getsize(path)
-            if now != size:
-                size, since = now, time.monotonic()
-            elif time.monotonic() - since >= settle:
-                break
+        while time.monotonic() - since < settle:
+            if time.monotonic() > deadline:
+                raise WaitTimeout("the program kept writing for %.0f s" % TIMEOUT)
+            time.sleep(POLL)
+            now = written()
+            if now != count:
+                count, since = now, time.monotonic()
+        while os.path.getsize(path) < count:
+            if time.monotonic() > deadline:
+                raise WaitTimeout("the copy of the output holds %d bytes of the %d written"
+                                  % (os.path.getsize(path), count))
             time.sleep(POLL)
         self.tmux("pipe-pane")
         with open(path, "rb") as f:
@@ -698,23 +984,6 @@ class Journey(unittest.TestCase):
             self.assertEqual(after, before, "terminal mode not restored")
         self.assertEqual(v.flag("alternate_on"), "0", "still on the alternate screen")
         self.assertEqual(v.flag("cursor_flag"), "1", "cursor left hidden")
-
-
-def child_pid(parent, name):
-    """The process id of the child of `parent` called `name`."""
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        comm = stat[stat.index("(") + 1:stat.rindex(")")]
-        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
-        if ppid == parent and comm == name:
-            return int(entry)
-    raise AssertionError("%s is not running" % name)
 
 
 def require_binary(path=VOCA):

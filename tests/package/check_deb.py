@@ -82,7 +82,9 @@ def drive_as_user(home, copy):
     # and the harness it imports go into a folder of the user's own.
     scripts = tempfile.mkdtemp(prefix="voca-check-")
     shutil.copy(os.path.join(HERE, "drive_installed.py"), scripts)
-    shutil.copy(os.path.join(HERE, "..", "e2e", "voca_tmux.py"), scripts)
+    # The tmux harness and the module it reads the program's state with.
+    for name in ("voca_tmux.py", "program_process.py"):
+        shutil.copy(os.path.join(HERE, "..", "e2e", name), scripts)
     entry = pwd.getpwnam(USER)
     for path in (scripts, *(os.path.join(scripts, f) for f in os.listdir(scripts))):
         os.chown(path, entry.pw_uid, entry.pw_gid)

@@ -33,6 +33,10 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 
 const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+// The copy of vocadb that the made-up user runs, beside the folders the
+// writers work in: the build tree may lie in a folder that only root can
+// enter (a fresh clone in a 0700 temporary folder, say).
+constexpr char kVocadbCopy[] = "../vocadb";
 constexpr char kVictim[] = "b/victim";
 constexpr char kVictimBytes[] = "the user's own file";
 
@@ -47,6 +51,10 @@ class PlantedLink : public ::testing::Test {
     ASSERT_EQ(mkdir("b", 0700), 0);
     ASSERT_EQ(chown("b", user(), user()), 0);
     ResetVictim();
+    if (access(kVocadb.c_str(), X_OK) == 0) {
+      std::filesystem::copy_file(kVocadb, "vocadb");
+      ASSERT_EQ(chmod("vocadb", 0755), 0);
+    }
   }
 
   // The user's file as it was, whatever a writer did to it.
@@ -133,7 +141,7 @@ std::function<std::string()> Vocadb(std::vector<std::string> args) {
       std::vector<char*> argv = {const_cast<char*>("vocadb")};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
-      execv(kVocadb.c_str(), argv.data());
+      execv(kVocadbCopy, argv.data());
       _exit(127);
     }
     writer.Reset();

@@ -59,6 +59,25 @@ TEST_F(VocasTest, BangDuringTheTitleRebuildsTheIndex) {
   EXPECT_EQ(ReadFileBytes("VOCA.DBF"), dbf);  // the table is never written
 }
 
+// The files need to be in the folder only once the title is over: a page
+// that loads them during the title lays them out when asked.
+TEST_F(VocasTest, FilesNeedToBeThereOnlyAfterTheTitle) {
+  for (const bool rebuild : {false, true}) {
+    std::filesystem::remove("VOCA.DBF");
+    std::filesystem::remove("XAN_TER.NTX");
+    if (rebuild) h.backend.PushKey('!');
+    int asked = 0;
+    h.backend.before_files = [&] {
+      ++asked;
+      EXPECT_EQ(h.con.LastKey(), rebuild ? '!' : 0) << "after the title";
+      testing::WriteTermFiles(".", kTerms);
+    };
+    RunToMenu();
+    EXPECT_EQ(asked, 1) << rebuild;
+    EXPECT_EQ(h.CardName(), "ATTRIB") << rebuild;
+  }
+}
+
 TEST_F(VocasTest, BangThenAnotherKeyDoesNotRebuild) {
   testing::WriteTermFiles(".", kTerms);
   std::filesystem::remove("XAN_TER.NTX");

@@ -1,9 +1,11 @@
 // Journeys through the screens in the page, each compared cell for cell with
 // the same keys on the headless console: stepping, a search typed with "ñ",
-// a help sheet paged down, the about pages.
+// a help sheet paged down, the about pages; and what blinks.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { browserForFile, headlessScreen, openAtMain, play, stepCodes } from './page.mjs';
+import { join } from 'node:path';
+import { browserForFile, headlessScreen, openAtMain, play, stepCodes, vgaPalette, screenshotColours,
+         WEB_DIR } from './page.mjs';
 
 // One browser and one server for the file's tests.
 const b = browserForFile();
@@ -61,26 +63,45 @@ for (const journey of JOURNEYS) {
 }
 });
 
-test('blinking text blinks on the canvas', async t => {
+// What blinks is drawn over the picture and blinks by the page's animations:
+// each seen at a moment of its shown half and of its dark half.
+test('blinking text and the cursor blink over the picture', async t => {
   if (!b.chromium) return t.skip('tools missing');
   const v = await openAtMain(b.chrome.browser, b.server.url);
-  const page = await play(v, [type('m')]);
-  const row = page.rows().findIndex(r => r.includes("El Voca's"));
-  const col = page.row(row).indexOf("El Voca's");
-  assert.ok(page.attr(row, col) & 0x80, 'the about page writes it blinking');
-  // The letter's pixels on the canvas, sampled for a second: both phases show.
-  const seen = new Set();
-  for (let i = 0; i < 20; ++i) {
-    seen.add(await v.page.evaluate((row, col) => {
-      const g = Module.vocaScreen.geometry;
-      const data = document.getElementById('screen').getContext('2d')
-        .getImageData(g.EDGE + col * g.CELL_W, g.EDGE + row * g.CELL_H, g.CELL_W, g.CELL_H).data;
-      let lit = 0;
-      for (let i = 0; i < data.length; i += 4) lit += data[i] > 0 ? 1 : 0;
-      return lit > 0 ? 'shown' : 'hidden';
-    }, row, col));
-    await new Promise(r => setTimeout(r, 50));
-  }
-  assert.deepEqual([...seen].sort(), ['hidden', 'shown']);
+  await v.page.setViewport({ width: 800, height: 600 });
+  await v.page.waitForFunction(() => Module.vocaScreen.scale().width === 736);
+  const palette = vgaPalette();
+  // The colours of cell (row, col) with the animation of `layer` held at
+  // `ms` into its period.
+  const colours = async (layer, ms, row, col) => {
+    await v.page.evaluate((layer, ms) => {
+      for (const a of document.getElementById(layer).getAnimations()) { a.pause(); a.currentTime = ms; }
+    }, layer, ms);
+    await v.page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const shot = await screenshotColours(v.page, join(WEB_DIR, 'blink.png'));
+    return Object.keys(await shot.cell(row, col)).sort();
+  };
+
+  const about = await play(v, [type('m')]);
+  const row = about.rows().findIndex(r => r.includes("El Voca's"));
+  const col = about.row(row).indexOf("El Voca's");
+  const attr = about.attr(row, col);
+  assert.ok(attr & 0x80, 'the about page writes it blinking');
+  assert.deepEqual(await v.page.evaluate(() => Module.vocaScreen.blinking()), { cursor: false, text: true });
+  const fg = palette[attr & 15], bg = palette[attr >> 4 & 7];
+  assert.deepEqual(await colours('blink', 0, row, col), [fg, bg].sort(), 'shown');
+  assert.deepEqual(await colours('blink', 300, row, col), [bg], 'dark');
+
+  // The cursor, shown since the help viewer, after the about pages.
+  const main = await play(v, [press('Enter'), press('Enter'), press('Enter'), type('h'), press('Enter'),
+                              press('Escape')]);
+  const cursor = await v.page.evaluate(() => Module.vocaScreen.cursor());
+  assert.equal(cursor.visible, true);
+  assert.deepEqual(await v.page.evaluate(() => Module.vocaScreen.blinking()), { cursor: true, text: false });
+  const under = main.attr(cursor.row, cursor.col);
+  assert.equal(main.ch(cursor.row, cursor.col), 32, 'a blank under the cursor');
+  assert.deepEqual(await colours('cursor', 0, cursor.row, cursor.col),
+                   [palette[under & 15], palette[under >> 4 & 7]].sort(), 'the underline');
+  assert.deepEqual(await colours('cursor', 150, cursor.row, cursor.col), [palette[under >> 4 & 7]], 'dark');
   await v.page.close();
 });

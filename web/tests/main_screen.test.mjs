@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { browserForFile, VocaPage, headlessScreen, vgaPalette, screenshotColours,
+import { browserForFile, VocaPage, headlessScreen, vgaPalette, screenshotColours, glyph,
          WEB_DIR } from './page.mjs';
 
 // One browser and one server for the file's tests.
@@ -34,6 +34,9 @@ test('the screenshot shows the VGA colours of a mark, the menu bar and the borde
   const v = await VocaPage.open(b.chrome.browser, b.server.url);
   const main = await v.mainScreen(30000);
   await v.settle();
+  // At one device pixel a dot, so that every pixel is a colour of the cell.
+  await v.page.setViewport({ width: 800, height: 600 });
+  await v.page.waitForFunction(() => Module.vocaScreen.scale().width === 736);
   const palette = vgaPalette();
   const shot = await screenshotColours(v.page, join(WEB_DIR, 'main-screen.png'));
   const fg = attr => palette[attr & 15], bg = attr => palette[attr >> 4 & 7];
@@ -65,25 +68,69 @@ test('the screenshot shows the VGA colours of a mark, the menu bar and the borde
   only(await shot.border(), [palette[headlessScreen([]).border & 15]], 'the border');
 });
 
-// The picture fills as much of the window as a 4:3 screen can, in windows
-// wider and taller than that.
-test('the picture keeps its 4:3 shape in any window', async t => {
+// Windows of a desktop and of phones, in CSS pixels, with their device
+// pixels a CSS pixel; `whole`: the picture fits at a whole number of device
+// pixels a dot (that number), else it is scaled down smoothly from the next
+// one up; `fillsWidth`: a phone's width is the picture's.
+const WINDOWS = [
+  { width: 800, height: 600, ratio: 1, whole: 1 },
+  { width: 1600, height: 1000, ratio: 1, whole: 2 },
+  { width: 800, height: 600, ratio: 2, whole: 2 },
+  { width: 1024, height: 768, ratio: 1, whole: null },
+  { width: 390, height: 844, ratio: 1, whole: null, fillsWidth: true },
+  { width: 390, height: 844, ratio: 3, whole: null, fillsWidth: true },
+];
+
+// Strokes of the main screen measured in screenshots: the frame's sides
+// ("│", two dots wide) down the term box and the category grid, its
+// bottom line ("─", one dot high) along the term box.  Every stroke has the
+// same width within a pixel, wherever it lies; at a whole number of pixels a
+// dot every pixel is the colour or the background.
+test('every dot of the picture has the same size, at any window', async t => {
   if (!b.chromium) return t.skip('tools missing');
   const v = await VocaPage.open(b.chrome.browser, b.server.url);
-  await v.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0);
-  for (const [width, height] of [[1600, 600], [500, 900], [800, 600]]) {
-    await v.page.setViewport({ width, height });
-    await v.page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h, {}, width, height);
+  const main = await v.mainScreen(30000);
+  await v.settle();
+  const lit = parseInt(vgaPalette()[7].slice(0, 2), 16);  // "W": white on black
+  // The cells of the frames that hold a side or a line with a blank beside
+  // it (the screen's border, on the other side, has no red).
+  const samples = [];
+  for (let row = 1; row <= 15; ++row) {
+    for (const [col, next] of [[0, 1], [79, 78]]) {
+      if (glyph(main.ch(row, col)) === '│' && main.ch(row, next) === 32) samples.push([row, col, 'x']);
+    }
+  }
+  for (let col = 1; col <= 43; ++col) {
+    if (glyph(main.ch(9, col)) === '─' && main.ch(8, col) === 32) samples.push([9, col, 'y']);
+  }
+  assert.ok(samples.length > 40);
+  for (const w of WINDOWS) {
+    const what = `${w.width}x${w.height} at ${w.ratio}`;
+    await v.page.setViewport({ width: w.width, height: w.height, deviceScaleFactor: w.ratio });
+    await v.page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h, {}, w.width, w.height);
     await v.page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
     const box = await v.page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
-      return { w: r.width, h: r.height, left: r.left, top: r.top };
+      return { width: r.width, left: r.left, top: r.top, inner: document.documentElement.clientWidth };
     });
-    assert.ok(Math.abs(box.w / box.h - 4 / 3) < 0.01, `${width}x${height}: ${box.w}x${box.h}`);
-    assert.ok(Math.abs(box.w - width) < 1 || Math.abs(box.h - height) < 1,
-              `${width}x${height}: fills one side (${box.w}x${box.h})`);
-    assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.w <= width + 0.5 && box.top + box.h <= height + 0.5,
-              `${width}x${height}: inside the window`);
+    const dot = box.width * w.ratio / 736;
+    if (w.whole) assert.equal(dot, w.whole, `${what}: ${w.whole} pixels a dot`);
+    else assert.notEqual(dot, Math.round(dot), `${what}: not a whole number of pixels a dot (${dot})`);
+    if (w.fillsWidth) assert.ok(Math.abs(box.width - box.inner) < 1, `${what}: fills the width`);
+    else assert.ok(box.left >= 0 && box.left + box.width <= w.width + 0.5, `${what}: inside the window`);
+
+    const png = Buffer.from(await v.page.screenshot({ type: 'png', captureBeyondViewport: false })).toString('base64');
+    const widths = [];
+    for (const [row, col, axis] of samples) {
+      for (const s of await v.page.evaluate((png, row, col, axis, lit) => strokes(png, row, col, axis, lit),
+                                            png, row, col, axis, lit)) {
+        widths.push(s.ink / s.dots);
+        if (w.whole) assert.equal(s.partial, 0, `${what}: (${row}, ${col}) only whole pixels`);
+      }
+    }
+    const least = Math.min(...widths), most = Math.max(...widths);
+    assert.ok(most - least < 0.5, `${what}: a dot from ${least.toFixed(2)} to ${most.toFixed(2)} pixels`);
+    assert.ok(Math.abs(least - dot) < 0.5 && Math.abs(most - dot) < 0.5, `${what}: ${dot} pixels a dot`);
   }
   await v.page.close();
 });

@@ -1,15 +1,17 @@
-// The shared harness of the browser tests: the built page served on
-// localhost, Debian's chromium driven headless through puppeteer-core, the
-// page's screen read back as cells, and the same program on the headless
-// console (under node) to compare it with.
-import { spawn, execFileSync } from 'node:child_process';
+// The shared harness of the browser tests: the folder to deploy (dist/)
+// served on localhost, Debian's chromium driven headless through
+// puppeteer-core, the page's screen read back as cells, and the same program
+// on the headless console (under node) to compare it with.
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, cpSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { createServer } from 'node:net';
 import { before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serve } from '../tools/serve.mjs';
 
 export const WEB_DIR = process.env.VOCA_WEB_DIR || new URL('../../build-web', import.meta.url).pathname;
+export const DIST_DIR = join(WEB_DIR, 'dist');
 export const DATA_DIR = process.env.VOCA_DATA_DIR || join(WEB_DIR, 'package');
 export const ROWS = 25, COLS = 80;
 
@@ -26,7 +28,7 @@ export async function missingTool() {
   } catch (e) {
     return { reason: 'puppeteer-core is not installed (npm ci in web/)' };
   }
-  if (!existsSync(join(WEB_DIR, 'index.html'))) return { reason: `no page built in ${WEB_DIR} (make web)` };
+  if (!existsSync(join(DIST_DIR, 'index.html'))) return { reason: `no page built in ${DIST_DIR} (make web)` };
   return { chromium };
 }
 
@@ -41,35 +43,11 @@ export async function toolsOrSkip(t) {
   return null;
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
-}
-
-async function waitForServer(port, deadline) {
-  for (;;) {
-    try {
-      const response = await fetch(`http://127.0.0.1:${port}/index.html`, { method: 'HEAD' });
-      if (response.ok) return;
-    } catch (e) { /* not up yet */ }
-    if (Date.now() > deadline) throw new Error('the page server did not start');
-    await new Promise(r => setTimeout(r, 50));
-  }
-}
-
-// The page served by Python's http.server on a free port of the loopback.
-export async function servePage() {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', WEB_DIR],
-                       { stdio: 'ignore' });
-  await waitForServer(port, Date.now() + 10000);
-  return { url: `http://127.0.0.1:${port}/index.html`, close: () => server.kill() };
+// The folder to deploy served on a free port of the loopback (options as
+// serve() takes them: a path prefix, files missing).  `url` is its page.
+export async function servePage(options = {}) {
+  const served = await serve(DIST_DIR, options);
+  return Object.assign(served, { base: served.url, url: served.url + 'index.html' });
 }
 
 // Chromium headless with a new, empty profile.
@@ -213,6 +191,71 @@ export class VocaPage {
     await this.type(letter);
   }
 
+  // How many keys the page has queued for the program so far.
+  async pushed() {
+    return this.page.evaluate(() => Module.vocaKeys.pushed());
+  }
+
+  // Waits for `count` keys after the `before`th to reach the program, then
+  // for it to wait again with all of them taken: what a tap or a button of
+  // the page gives arrives with its click, after the touch that made it.
+  async keysArrived(before, count) {
+    await this.page.waitForFunction(n => Module.vocaKeys.pushed() >= n, { timeout: 15000, polling: 10 },
+                                    before + count);
+    await this.settle();
+  }
+
+  // Taps the cell (row, col) of the screen with a finger and waits for the
+  // `keys` keys the tap gives; returns the screen then.
+  async tapCell(row, col, keys) {
+    const before = await this.pushed();
+    const at = await this.page.evaluate((row, col) => {
+      const g = Module.vocaScreen.geometry, r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.left + (g.EDGE + (col + 0.5) * g.CELL_W) * r.width / g.WIDTH,
+               y: r.top + (g.EDGE + (row + 0.5) * g.CELL_H) * r.height / g.HEIGHT };
+    }, row, col);
+    await this.page.touchscreen.tap(at.x, at.y);
+    if (keys > 0) await this.keysArrived(before, keys);
+    return this.screen();
+  }
+
+  // Taps the prompt of the menu the program waits in that begins with
+  // `which` (a text), or the prompt numbered `which` from 0; returns the
+  // screen of what it chose.
+  async tapPrompt(which) {
+    const wait = await this.page.evaluate(() => Module.vocaKeys.expected());
+    assert.equal(wait.kind, 'menu', 'the program waits in a menu');
+    const screen = await this.screen();
+    const index = typeof which === 'number' ? which
+      : wait.spans.findIndex(s => screen.row(s.row).slice(s.col, s.col + s.width).trim().startsWith(which));
+    assert.ok(index >= 0 && index < wait.spans.length, `no prompt ${JSON.stringify(which)}`);
+    const span = wait.spans[index];
+    return this.tapCell(span.row, span.col + Math.floor(span.width / 2), index + 2);
+  }
+
+  // Taps the key of the row under the picture whose key name is `key`.
+  async tapKey(key) {
+    const before = await this.pushed();
+    await (await this.page.$(`#pc-keys button[data-key="${key}"]`)).tap();
+    await this.keysArrived(before, 1);
+    return this.screen();
+  }
+
+  // Types `text` with the device's own keyboard: a tap on the entry field
+  // the program edits, which gives the hidden field the focus, then the
+  // text as such a keyboard inserts it.
+  async typeOnDevice(text) {
+    const wait = await this.page.evaluate(() => Module.vocaKeys.expected());
+    assert.equal(wait.kind, 'field', 'the program edits a field');
+    await this.tapCell(wait.spans[0].row, wait.spans[0].col, 0);
+    await this.page.waitForFunction(() => document.activeElement === document.getElementById('typing'));
+    if (!this.cdp) this.cdp = await this.page.createCDPSession();
+    const before = await this.pushed();
+    await this.cdp.send('Input.insertText', { text });
+    await this.keysArrived(before, [...text].length);
+    return this.screen();
+  }
+
   async mainScreen(timeoutMs = 15000) {
     return this.waitScreen('the main screen', s => s.row(21).startsWith('│COMANDOS:'), timeoutMs);
   }
@@ -260,13 +303,15 @@ window.countColours = async (png, x, y, w, h) => {
   const image = new Image();
   image.src = 'data:image/png;base64,' + png;
   await image.decode();
-  const canvas = document.getElementById('screen');
-  const rect = canvas.getBoundingClientRect();
-  const sx = rect.width / canvas.width, sy = rect.height / canvas.height;
+  const g = Module.vocaScreen.geometry;
+  const rect = document.getElementById('screen').getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  const sx = rect.width / g.WIDTH, sy = rect.height / g.HEIGHT;
   const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
   shot.drawImage(image, 0, 0);
-  const left = Math.ceil(rect.left + x * sx) + 1, top = Math.ceil(rect.top + y * sy) + 1;
-  const right = Math.floor(rect.left + (x + w) * sx) - 1, bottom = Math.floor(rect.top + (y + h) * sy) - 1;
+  const left = Math.ceil((rect.left + x * sx) * ratio) + 1, top = Math.ceil((rect.top + y * sy) * ratio) + 1;
+  const right = Math.floor((rect.left + (x + w) * sx) * ratio) - 1;
+  const bottom = Math.floor((rect.top + (y + h) * sy) * ratio) - 1;
   const data = shot.getImageData(left, top, right - left, bottom - top).data;
   const counts = {};
   for (let i = 0; i < data.length; i += 4) {
@@ -274,13 +319,67 @@ window.countColours = async (png, x, y, w, h) => {
     counts[hex] = (counts[hex] || 0) + 1;
   }
   return counts;
+};
+
+// The strokes of the glyph in cell (row, col) as the screenshot \`png\`
+// (base64) shows them, for a glyph drawn in a colour whose red is \`lit\` on
+// black: for each dot row of the glyph that has dots, across the cell (axis
+// "x"), or each dot column, down the cell (axis "y"), how many device pixels
+// of ink there are (a pixel of half the colour counts a half) and how many
+// dots the font lights there.  The sums run over the cell and a pixel beyond
+// each side, so that neighbouring cells must be blank.
+window.strokes = async (png, row, col, axis, lit) => {
+  const image = new Image();
+  image.src = 'data:image/png;base64,' + png;
+  await image.decode();
+  const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
+  shot.drawImage(image, 0, 0);
+  const g = Module.vocaScreen.geometry;
+  const font = Uint8Array.from(atob(Module.vgaFont), c => c.charCodeAt(0));
+  const ch = Module.vocaScreen.cells[(row * g.COLS + col) * 2];
+  const rect = document.getElementById('screen').getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  const dotX = x => (rect.left + x * rect.width / g.WIDTH) * ratio;
+  const dotY = y => (rect.top + y * rect.height / g.HEIGHT) * ratio;
+  const x0 = g.EDGE + col * g.CELL_W, y0 = g.EDGE + row * g.CELL_H;
+  const dot = (x, y) => {
+    const bits = font[ch * g.CELL_H + y];
+    return x < 8 ? (bits & (0x80 >> x)) !== 0 : ch >= 0xC0 && ch <= 0xDF && (bits & 1) !== 0;
+  };
+  const out = [];
+  const ink = (x, y, w, h) => {
+    const data = shot.getImageData(x, y, w, h).data;
+    let sum = 0, partial = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const share = Math.min(1, data[i] / lit);
+      sum += share;
+      if (share > 0.02 && share < 0.98) ++partial;
+    }
+    return { ink: sum, partial };
+  };
+  const left = Math.floor(dotX(x0)) - 1, right = Math.ceil(dotX(x0 + g.CELL_W)) + 1;
+  const top = Math.floor(dotY(y0)) - 1, bottom = Math.ceil(dotY(y0 + g.CELL_H)) + 1;
+  if (axis === 'x') {
+    for (let y = 0; y < g.CELL_H; ++y) {
+      let dots = 0;
+      for (let x = 0; x < g.CELL_W; ++x) dots += dot(x, y) ? 1 : 0;
+      if (dots) out.push(Object.assign({ dots }, ink(left, Math.floor(dotY(y0 + y + 0.5)), right - left, 1)));
+    }
+  } else {
+    for (let x = 0; x < g.CELL_W; ++x) {
+      let dots = 0;
+      for (let y = 0; y < g.CELL_H; ++y) dots += dot(x, y) ? 1 : 0;
+      if (dots) out.push(Object.assign({ dots }, ink(Math.floor(dotX(x0 + x + 0.5)), top, 1, bottom - top)));
+    }
+  }
+  return out;
 };`;
 
 // The console's codes of the keys the tests press, by puppeteer's names.
 export const KEY_CODES = {
   Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
   ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259,
-  Home: 260, End: 261, PageUp: 262, PageDown: 263, Insert: 264, Delete: 265,
+  Home: 260, End: 261, PageUp: 262, PageDown: 263, Insert: 264, Delete: 265, CtrlPageDown: 267, F1: 273,
 };
 
 // A journey's steps ({press: name} or {type: text}) as the key codes the
@@ -328,4 +427,70 @@ export function browserForFile() {
     if (b.server) b.server.close();
   });
   return b;
+}
+
+// The files the browser keeps for the page, read from its IndexedDB store as
+// the page lays it out (database Module.vocaStore, version 21, object store
+// FILE_DATA, key "<store>/<NAME>", value {timestamp, mode, contents}):
+// {NAME: {bytes, mtime}}.  Waits for the page's saving to end first.
+export async function keptFiles(page) {
+  await page.evaluate(() => Module.vocaFiles.idle());
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open(Module.vocaStore, 21);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction(['FILE_DATA'], 'readonly');
+      const keys = tx.objectStore('FILE_DATA').getAllKeys(), values = tx.objectStore('FILE_DATA').getAll();
+      tx.oncomplete = () => {
+        const out = {};
+        keys.result.forEach((key, i) => {
+          const name = key.slice(Module.vocaStore.length + 1);
+          out[name] = { bytes: Array.from(values.result[i].contents), mtime: values.result[i].timestamp.getTime() };
+        });
+        db.close();
+        resolve(out);
+      };
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+}
+
+// Puts `bytes` in the page's store as the kept file `name`, as the page
+// itself would have kept it.
+export async function putKept(page, name, bytes) {
+  await page.evaluate((name, bytes) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(Module.vocaStore, 21);
+    open.onerror = () => reject(open.error);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes) },
+                                      Module.vocaStore + '/' + name);
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onabort = () => reject(tx.error);
+    };
+  }), name, Array.from(bytes));
+}
+
+// The files of the program's folder in the page: {NAME: bytes}.
+export async function folderFiles(page) {
+  return page.evaluate(() => {
+    const out = {};
+    for (const name of FS.readdir('/voca')) {
+      if (name !== '.' && name !== '..') out[name] = Array.from(FS.readFile('/voca/' + name));
+    }
+    return out;
+  });
+}
+
+// The lines under the picture: the status and the notices, once the page has
+// stored what the program wrote (a failure to store is one of them).
+export async function linesBelow(page) {
+  await page.evaluate(() => Module.vocaFiles.idle());
+  return page.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    notices: Array.from(document.getElementById('notices').children, p => p.textContent),
+  }));
 }

@@ -1,109 +1,17 @@
-// A whole quiz in the page: ten terms picked by a key, answered right, wrong,
-// in small letters, blank and with Esc; the verdicts, the counters, the
-// tones, and the main screen on the last term asked.
+// A whole quiz in the page with the keyboard (quiz_play.mjs), and its tones
+// with the page's audio and without any.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { browserForFile, openAtMain, play, glyph, DATA_DIR } from './page.mjs';
+import { browserForFile, openAtMain, play } from './page.mjs';
+import { playWholeQuiz, KEYBOARD } from './quiz_play.mjs';
 
 // One browser and one server for the file's tests.
 const b = browserForFile();
 
-// The records of a dBASE III table as {FIELD: text}, each field at its full
-// width, code page 437 shown as its glyphs.
-//   header: 4 record count (32-bit), 8 header size, 10 record size (16-bit);
-//   from 32, 32-byte field descriptors (name 0..10, length at 16) up to 0x0D;
-//   a record: its deletion flag, then the fields in order.
-function readTable(path) {
-  const b = readFileSync(path);
-  const count = b.readUInt32LE(4), headerSize = b.readUInt16LE(8), recordSize = b.readUInt16LE(10);
-  const fields = [];
-  for (let at = 32; b[at] !== 0x0D; at += 32) {
-    fields.push({ name: b.toString('latin1', at, at + 11).replace(/\0.*$/, ''), length: b[at + 16] });
-  }
-  const records = [];
-  for (let n = 0; n < count; ++n) {
-    let at = headerSize + n * recordSize + 1;
-    const record = {};
-    for (const f of fields) {
-      record[f.name] = Array.from(b.subarray(at, at + f.length), glyph).join('');
-      at += f.length;
-    }
-    records.push(record);
-  }
-  return records;
-}
-
-const PICK = ' ... ... Da una tecla';
-const FINAL = " ... ... Da una tecla para regresar a Voca's";
-const PLAN = ['right', 'wrong', 'lower', 'esc', 'right', 'blank', 'lower', 'wrong', 'right', 'wrong'];
-const WIDTH = 15;  // the answer field
-
-const asciiLower = text => text.replace(/[A-Z]/g, c => c.toLowerCase());
-const asciiUpper = text => text.replace(/[a-z]/g, c => c.toUpperCase());
-
-// What is typed for `plan`, null for Esc.
-function answerFor(plan, name) {
-  const stem = name.trimEnd().slice(0, WIDTH);
-  return { right: stem, lower: asciiLower(stem), wrong: 'QQQ', blank: ' ' + stem.slice(0, WIDTH - 1),
-           esc: null }[plan];
-}
-
-// The verdict text for an answer, whether it is a hit, and its tones.
-function verdict(name, typed) {
-  const ca = (typed || '').padEnd(WIDTH).slice(0, WIDTH);
-  if (ca.trim() === '') return { text: 'La Palabra es: ' + name, hit: false, tones: [330] };
-  if (name.length >= WIDTH && name.slice(0, WIDTH) === asciiUpper(ca)) {
-    return { text: 'Correcto la palabra es: ' + name, hit: true, tones: [440, 530] };
-  }
-  return { text: 'Incorrecto la palabra es: ' + name, hit: false, tones: [330, 200] };
-}
-
 test('a whole quiz of ten questions', async t => {
   if (!b.chromium) return t.skip('tools missing');
-  const records = readTable(join(DATA_DIR, 'VOCA.DBF'));
   const v = await openAtMain(b.chrome.browser, b.server.url);
-  let s = await play(v, [{ type: 'j' }]);
-  assert.equal(s.row(23).trimEnd(), PICK.trimEnd());
-  assert.equal(s.row(4).slice(49, 62) + s.row(5).slice(49, 62), 'Aciertos:       Sobre:    ');
-
-  let hits = 0, lastAsked = null;
-  const tones = [];
-  for (const [i, plan] of PLAN.entries()) {
-    s = await play(v, [{ type: 'k' }]);  // stops the pick count
-    const candidates = records.filter(r => s.row(3).slice(2, 2 + r.PURPOSE.length) === r.PURPOSE
-                                         && s.row(4).slice(2, 2 + r.PURPOSE1.length) === r.PURPOSE1);
-    assert.ok(candidates.length > 0, `question ${i + 1}: no term has the definition shown:\n${s.text()}`);
-    assert.equal(s.row(18).slice(10, 18), 'Termino:');
-    const typed = answerFor(plan, candidates[0].NAME);
-    const steps = typed === null ? [{ press: 'Escape' }]
-      : [{ type: typed }, ...(typed.length < WIDTH ? [{ press: 'Enter' }] : [])];
-    s = await play(v, steps);
-    const last = i === PLAN.length - 1;
-    const text = s.text().replace(/\n/g, '');
-    const asked = candidates.find(r => text.includes(verdict(r.NAME, typed).text.trim() + (last ? FINAL : PICK)));
-    assert.ok(asked, `question ${i + 1} (${plan}, typed ${JSON.stringify(typed)}): verdict not shown:\n${s.text()}`);
-    const expected = verdict(asked.NAME, typed);
-    if (plan === 'right' || plan === 'lower') assert.ok(expected.hit || asked !== candidates[0], plan);
-    if (plan === 'wrong' || plan === 'esc' || plan === 'blank') assert.ok(!expected.hit, plan);
-    hits += expected.hit ? 1 : 0;
-    tones.push(...expected.tones);
-    assert.equal(s.row(4).slice(58, 61), String(hits).padStart(3), `hits after question ${i + 1}`);
-    assert.equal(s.row(5).slice(58, 61), String(i + 1).padStart(3), `questions after ${i + 1}`);
-    lastAsked = asked;
-  }
-
-  const played = await v.page.evaluate(() => Module.vocaSound.played);
-  assert.deepEqual(played.map(p => p.hertz), tones, 'the tones of the verdicts');
-  for (const p of played) assert.ok(Math.abs(p.seconds - 1 / 18.2) < 1e-6, 'each tone one clock tick');
-
-  s = await play(v, [{ type: 'x' }]);
-  assert.ok(s.row(21).startsWith('│COMANDOS:'), `back on the main screen:\n${s.text()}`);
-  assert.equal(s.row(3).slice(2, 2 + lastAsked.NAME.length), lastAsked.NAME, 'on the last term asked');
-  const bar = s.row(21).indexOf(' Juego ');
-  assert.notEqual(s.attr(21, bar), s.attr(21, 2), 'the bar on " Juego "');
-  assert.deepEqual(v.errors, []);
+  await playWholeQuiz(v, KEYBOARD, v => play(v, [{ type: 'j' }]));
 });
 
 // A verdict's tone with the page's audio and without any: heard in one,
@@ -126,9 +34,8 @@ for (const c of SOUND_CASES) {
     assert.match(s.row(23), /^La Palabra es: /, 'the verdict of an answer left blank');
     const played = await page.evaluate(() => Module.vocaSound.played);
     assert.deepEqual(played.map(p => [p.hertz, p.audible]), [[330, c.audio]]);
-    if (c.audio) {
-      assert.equal(await page.evaluate(() => Module.vocaSound.context().state), 'running');
-    }
+    // Silent again, the audio rests, as it costs the processor while it runs.
+    if (c.audio) await page.waitForFunction(() => Module.vocaSound.context().state === 'suspended');
     assert.deepEqual(v.errors, []);
     await context.close();
   });

@@ -89,10 +89,10 @@ def read_psf(data):
     sys.exit("not a PSF console font (bad magic number)")
 
 
-def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__.strip().splitlines()[-1])
-    raw = open(sys.argv[1], "rb").read()
+def cp437_glyphs(path):
+    """The 4096 bytes of the 256 glyphs in code page 437 order, from the font
+    file at `path`; exits with a reason when the font does not serve."""
+    raw = open(path, "rb").read()
     if raw[:2] == b"\x1f\x8b":
         raw = gzip.decompress(raw)
     glyphs, table = read_psf(raw)
@@ -110,6 +110,13 @@ def main():
         out += glyphs[index]
     if missing:
         sys.exit("font lacks glyphs for code page 437 bytes " + " ".join(f"{b:02X}" for b in missing))
+    return bytes(out)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__.strip().splitlines()[-1])
+    out = cp437_glyphs(sys.argv[1])
     with open(sys.argv[2], "w") as f:
         f.write("// Code page 437 glyphs, 8 x 16, from " + sys.argv[1].rsplit("/", 1)[-1] + ".\n")
         f.write("Module.vgaFont = '" + base64.b64encode(bytes(out)).decode() + "';\n")
