@@ -93,7 +93,7 @@ uint32_t BlockCache::TakeSlot() {
       chunks_.push_back(std::unique_ptr<char[]>(new char[per_chunk_ * block_bytes_]));
     }
     number_of_.push_back(0);
-    used_.push_back(false);
+    used_.push_back(0);
     return slots;
   }
   for (;;) {

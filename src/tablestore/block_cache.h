@@ -47,7 +47,7 @@ class BlockCache {
   size_t per_chunk_;  // blocks allocated at once
   std::vector<std::unique_ptr<char[]>> chunks_;
   std::vector<uint32_t> number_of_;  // by slot: the number kept there, 0 when empty
-  std::vector<bool> used_;           // by slot: used since the hand last passed
+  std::vector<uint8_t> used_;        // by slot: used since the hand last passed
   uint32_t hand_ = 0;
   // Number to slot: open addressing with linear probing, a power of two of
   // entries at most half taken; a key of 0 is an empty entry.

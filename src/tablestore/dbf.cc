@@ -101,7 +101,7 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
   Status status = ParseFields(header);
   if (!status.ok()) return status;
   if (fields_.empty()) return Status::TableCorrupted(shown_name_, "the table has no fields");
-  shadowed_.assign(fields_.size(), false);
+  shadowed_.assign(fields_.size(), 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
     for (size_t j = 0; j < i && !shadowed_[i]; ++j) {
       shadowed_[i] = EqualNoCase(fields_[i].name, fields_[j].name);
