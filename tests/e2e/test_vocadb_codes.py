@@ -46,6 +46,19 @@ class CodeRuleTest(ToolTest):
              ["SIG: aviso: «4» (Meta-Sarta) es sólo para los argumentos $x del PROMPT"]),
             (row("F1", "Tecla de función 1", sig="5", info="2"),
              ["INFO: aviso: una tecla lleva «0» (Hardware); aquí «2»"]),
+            (row("PARAMETRO", "Valor que se pasa a un PRG", "\\ DOS: %1..%9 u opciones",
+                 info="2"),
+             ["DOS: aviso: un significado con la etiqueta «DOS:» es del DOS y lleva su marca "
+              "(«1»); aquí está vacío"]),
+            (row("IN", "Pascal: pertenencia a un conjunto", "\\ Lotes: FOR %%A IN (*.*)",
+                 leng="1", lp="1"),
+             ["DOS: aviso: un significado con la etiqueta «Lotes:» es del DOS y lleva su marca "
+              "(«1»); aquí está vacío"]),
+            (row("FILES", "Basic: lista ficheros", "\\ CONFIG.SYS: ficheros abiertos",
+                 dos="1", leng="1", lb="1"), []),
+            (row("CALL", "Lotes: llama a otro PRG por lotes", dos="2"), []),
+            (row("SORT", "Ordena líneas: DOS < A.TXT lee de A.TXT", dos="3"), []),
+            (row("DOSIS", "Dosis: una toma (no es del DOS)"), []),
         ]
         for text, expected in cases:
             with self.subTest(text.split("\t")[0]):

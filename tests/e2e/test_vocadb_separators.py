@@ -87,7 +87,9 @@ class SeparatorRuleTest(ToolTest):
              ["PURPOSE: aviso: lenguajes fuera del orden de la rejilla en «Pascal (Graph) y "
               "C»: escríbalos en el orden Basic, Cobol, C, Dbase, Pascal"]),
             ("Exponencial (Basic, C, Pascal, Dbase)", "",
-             ["PURPOSE: aviso: lenguajes fuera del orden de la rejilla en «Basic, C, Pascal, "
+             ["PURPOSE: aviso: lista de lenguajes sin «y» en «Basic, C, Pascal, Dbase»: una los "
+              "dos últimos con «y» («Basic, C, Pascal y Dbase»)",
+              "PURPOSE: aviso: lenguajes fuera del orden de la rejilla en «Basic, C, Pascal, "
               "Dbase»: escríbalos en el orden Basic, Cobol, C, Dbase, Pascal"]),
             ("C y Pascal (BGI): InitGraph", "\\ Basic, Cobol y Dbase: otro", []),
             ("Extensión del C y C++", "", []),
@@ -104,6 +106,30 @@ class SeparatorRuleTest(ToolTest):
             ("Pascal (unidad Dos): constante AnyFile", "",
              ["PURPOSE: aviso: en la etiqueta «Pascal (unidad Dos):» la unidad va sola, sin "
               "«unidad»"]),
+            ("Pascal: ReadKey lee una tecla (unidad Crt)", "",
+             ["PURPOSE: aviso: «(unidad Crt)» al final: la unidad va en la etiqueta "
+              "(«Pascal (Crt):»)"]),
+            ("Borra \\ Pascal 7: StrCopy copia cadenas", "PChar (unidad Strings)",
+             ["PURPOSE1: aviso: «(unidad Strings)» al final: la unidad va en la etiqueta "
+              "(«Pascal 7 (Strings):»)"]),
+            ("C (conio.h) y Pascal: borran la pantalla", "(unidad Crt)",
+             ["PURPOSE1: aviso: «(unidad Crt)» al final: la unidad va en la etiqueta "
+              "(«C (conio.h) y Pascal (Crt):»)"]),
+            ("Pascal (Crt): ReadKey lee (unidad Crt)", "",
+             ["PURPOSE: aviso: «(unidad Crt)» al final: la unidad ya está en la etiqueta "
+              "(«Pascal (Crt):»)"]),
+            ("Pascal (Crt): ReadKey lee una tecla", "", []),
+            ("Unidad de Pascal que borra (unidad Crt)", "", []),  # no label to hold the unit
+            ("Logaritmo neperiano (Basic, C, Dbase)", "",
+             ["PURPOSE: aviso: lista de lenguajes sin «y» en «Basic, C, Dbase»: una los dos "
+              "últimos con «y» («Basic, C y Dbase»)"]),
+            ("Basic, C (Turbo C), Pascal: inician", "",
+             ["PURPOSE: aviso: lista de lenguajes sin «y» en «Basic, C (Turbo C), Pascal»: una "
+              "los dos últimos con «y» («Basic, C (Turbo C) y Pascal»)"]),
+            ("Conjunto de reglas para escribir PRG", "(Basic, C, Pascal...)", []),
+            ("Depurador de PRG escritos en C, Pascal o", "ensamblador", []),
+            ("Depurador de PRG en C, Pascal, ensamblador", "", []),
+            ("Y lógico (Basic, Cobol y Pascal)", "\\ Dbase: .AND.", []),
         ]
         for purpose, purpose1, expected in cases:
             with self.subTest(purpose=purpose, purpose1=purpose1):

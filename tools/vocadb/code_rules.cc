@@ -136,6 +136,40 @@ void FamilyRules(const Entry& e, const Definition& d, std::vector<Problem>* out)
   if (sig == '5') Want(e, kInfoColumn, '0', "una tecla", " (Hardware)", out);
 }
 
+// The labels of the DOS's own contexts: a meaning under one of them is a
+// term of the DOS, whatever else the entry is.
+constexpr std::array<std::string_view, 3> kDosLabels = {"DOS", "Lotes", "CONFIG.SYS"};
+
+// The DOS context label that opens `text` ("DOS:", "Lotes:", "DOS 6:"), or "".
+std::string_view DosLabel(std::string_view text) {
+  for (std::string_view label : kDosLabels) {
+    if (text.substr(0, label.size()) != label) continue;
+    std::string_view rest = text.substr(label.size());
+    if (rest.size() > 1 && rest[0] == ' ' && rest[1] >= '0' && rest[1] <= '9') {
+      size_t n = 1;
+      while (n < rest.size() && ((rest[n] >= '0' && rest[n] <= '9') || rest[n] == '.')) ++n;
+      rest.remove_prefix(n);
+    }
+    if (!rest.empty() && rest[0] == ':') return label;
+  }
+  return {};
+}
+
+// A meaning labelled as the DOS's gives the entry the D.O.S. mark; any of
+// its values will do, since an internal or external command has one too.
+void DosLabelRules(const Entry& e, const Definition& d, std::vector<Problem>* out) {
+  if (e.code[kDosColumn] != ' ') return;
+  for (const Meaning& m : d.meanings) {
+    const std::string_view label = DosLabel(m.text);
+    if (label.empty()) continue;
+    out->push_back({e.line, "DOS",
+                    "un significado con la etiqueta «" + std::string(label) +
+                        ":» es del DOS y lleva su marca («1»); aquí está vacío",
+                    true});
+    return;
+  }
+}
+
 // The targets of the references "(ver X)" in `text` that name one term.
 std::vector<std::string_view> References(std::string_view text) {
   std::vector<std::string_view> targets;
@@ -204,6 +238,7 @@ void CodeWarnings(const Entry& entry, const Definition& definition, const EntryI
                   std::vector<Problem>* out) {
   LanguageRules(entry, out);
   FamilyRules(entry, definition, out);
+  DosLabelRules(entry, definition, out);
   OtherNameRules(entry, definition, index, out);
 }
 

@@ -189,6 +189,40 @@ void UnitLabel(const Entry& e, const Meaning& m, const std::vector<LanguageWord>
        out);
 }
 
+// A Pascal meaning that names its unit at the end, "(unidad Crt)", rather
+// than in its label, "Pascal (Crt):".
+void UnitAtEnd(const Entry& e, const Meaning& m, const std::vector<LanguageWord>& words,
+               std::vector<Problem>* out) {
+  constexpr std::string_view kUnit = "(unidad ";
+  if (words.empty() || words[0].begin != 0) return;
+  const std::string_view t = m.text;
+  const size_t colon = t.find(": ");
+  const size_t open = t.rfind(kUnit);
+  if (colon == std::string_view::npos || open == std::string_view::npos || open < colon ||
+      t.back() != ')') {
+    return;
+  }
+  const std::string_view unit = t.substr(open + kUnit.size(), t.size() - 1 - open - kUnit.size());
+  if (unit.empty() || unit.find_first_of(" ()") != std::string_view::npos) return;
+  for (const LanguageWord& w : words) {
+    if (w.begin >= colon) return;
+    if (w.language != kPascal) continue;
+    const size_t after = w.end + VersionLength(t.substr(w.end));
+    const size_t detail = DetailLength(t.substr(after));
+    const std::string_view label = t.substr(0, colon);
+    const std::string written = "«" + Utf8(t.substr(open)) + "» al final: ";
+    const int line = m.across ? 1 : m.line;
+    if (detail == 0) {
+      const std::string wanted = std::string(label.substr(0, after)) + " (" + std::string(unit) +
+                                 ")" + std::string(label.substr(after));
+      Warn(e, line, written + "la unidad va en la etiqueta («" + Utf8(wanted) + ":»)", out);
+    } else if (t.substr(after + 2, detail - 3) == unit) {
+      Warn(e, line, written + "la unidad ya está en la etiqueta («" + Utf8(label) + ":»)", out);
+    }
+    return;
+  }
+}
+
 // "en Dbase ...", "también en C ..." instead of the label; a meaning that
 // begins in lower case.
 void MeaningStart(const Entry& e, const Meaning& m, const std::vector<LanguageWord>& words,
@@ -219,11 +253,44 @@ void MeaningStart(const Entry& e, const Meaning& m, const std::vector<LanguageWo
   }
 }
 
-// The languages of a list in the order of the grid.
-void LanguageOrder(const Entry& e, const Meaning& m, const std::vector<LanguageWord>& words,
+// Where the version and the detail that follow a language's name at `at`
+// end: "Pascal 7 (Strings)".
+size_t ItemEnd(std::string_view t, size_t at) {
+  at += VersionLength(t.substr(at));
+  return at + DetailLength(t.substr(at));
+}
+
+// A list of languages joined by commas alone: "(Basic, C, Dbase)".  One that
+// trails off ("Basic, C, Pascal...") or goes on with other words ("C, Pascal
+// o ensamblador") is not one.
+void CommasOnly(const Entry& e, const Meaning& m, const std::vector<LanguageWord>& words,
+                size_t first, size_t last, std::vector<Problem>* out) {
+  const std::string_view t = m.text;
+  const size_t end = ItemEnd(t, words[last].end);
+  const std::string_view tail = t.substr(end);
+  for (std::string_view going_on : {"...", ", ", " y ", " o ", " e "}) {
+    if (tail.substr(0, going_on.size()) == going_on) return;
+  }
+  const size_t begin = words[first].begin, comma = words[last].begin - 2;
+  const std::string joined = std::string(t.substr(begin, comma - begin)) + " y " +
+                             std::string(t.substr(words[last].begin, end - words[last].begin));
+  Warn(e, m.line,
+       "lista de lenguajes sin «y» en «" + Utf8(t.substr(begin, end - begin)) +
+           "»: una los dos últimos con «y» («" + Utf8(joined) + "»)",
+       out);
+}
+
+// The languages of a list in the order of the grid, the last two joined by
+// "y" (or "o").
+void LanguageOrder(const Entry& e, const Meaning& m, const std::vector<LanguageWord>& all,
                    std::vector<Problem>* out) {
   const std::string_view t = m.text;
+  std::vector<LanguageWord> words;  // without those inside a detail: "C (Turbo C)"
+  for (const LanguageWord& w : all) {
+    if (words.empty() || w.begin >= ItemEnd(t, words.back().end)) words.push_back(w);
+  }
   size_t run = 0;
+  bool commas_only = true;
   for (size_t k = 1; k <= words.size(); ++k) {
     bool linked = false;
     if (k < words.size()) {
@@ -231,8 +298,11 @@ void LanguageOrder(const Entry& e, const Meaning& m, const std::vector<LanguageW
       gap.remove_prefix(VersionLength(gap));
       gap.remove_prefix(DetailLength(gap));
       linked = gap == ", " || gap == " y " || gap == " o " || gap == " e ";
+      commas_only = commas_only && (!linked || gap == ", ");
     }
     if (linked) continue;
+    if (k - run >= 2 && commas_only) CommasOnly(e, m, words, run, k - 1, out);
+    commas_only = true;
     bool ordered = true;
     for (size_t j = run + 1; j < k; ++j)
       ordered = ordered && words[j - 1].language <= words[j].language;
@@ -273,6 +343,7 @@ void StyleWarnings(const Entry& entry, const Definition& definition, std::vector
     const std::vector<LanguageWord> words = LanguageWords(m.text);
     ProductLabel(entry, m, out);
     UnitLabel(entry, m, words, out);
+    UnitAtEnd(entry, m, words, out);
     MeaningStart(entry, m, words, out);
     LanguageOrder(entry, m, words, out);
   }
