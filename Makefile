@@ -35,19 +35,23 @@ unit: build
 e2e: build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
-# The benchmarks need Google Benchmark and SQLite (for comparison); they are
-# installed when missing.  The figures are explained in BENCHMARKS.md.
-BENCH_PACKAGES = libbenchmark-dev libsqlite3-dev libncurses-dev ninja-build pkg-config
+# The benchmarks need Google Benchmark and SQLite (for comparison), and the
+# whole-process runs hyperfine, SQLite's shell and the other dictionaries'
+# programs (dictd, dict, sdcv); they are installed when missing.  The
+# figures are explained in BENCHMARKS.md.
+BENCH_PACKAGES = libbenchmark-dev libsqlite3-dev libncurses-dev ninja-build pkg-config \
+  sqlite3 hyperfine dictd dict dictzip sdcv
 
 bench:
 	@need=""; for p in $(BENCH_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || need="$$need $$p"; done; \
 	if [ -n "$$need" ]; then \
 	  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$need; fi
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOCA_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target voca_bench
+	cmake --build build-bench -j $(JOBS) --target voca_bench voca_data
 	./build-bench/bench/voca_bench --benchmark_report_aggregates_only=true \
 	  --benchmark_out=build-bench/bench.json --benchmark_out_format=json
-	/usr/bin/python3 bench/summary.py build-bench/bench.json
+	/usr/bin/python3 bench/peers.py build-bench/vocadb build-bench/voca-data build-bench/peers.json
+	/usr/bin/python3 bench/summary.py build-bench/bench.json build-bench/peers.json
 
 # The unit and headless tests built with the address and undefined-behaviour
 # sanitizers; leaks found at the end of each test process fail it too.  It is

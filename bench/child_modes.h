@@ -15,6 +15,12 @@ namespace voca::bench {
 // the peak resident memory before and after and the bytes read meanwhile.
 int FirstCardChild(const std::vector<std::string>& args);
 
+// Runs args[1] (looked for on PATH) with args[2...], standard input from the
+// file args[0] ("" for none) and its output thrown away; reports its time,
+// its exit status and the peak resident memory that the kernel counts for
+// it, which starts from this small process's, not from the benchmarks'.
+int ProcessChild(const std::vector<std::string>& args);
+
 // On the real terminal backend: the processor time of the quiz's blocking
 // wait for a key that comes after two seconds.
 int QuizWaitChild(ChildLink& link);

@@ -278,6 +278,7 @@ int RunChildMode(int argc, char** argv) {
   const std::string mode = argv[2];
   std::vector<std::string> args(argv + 3, argv + argc);
   if (mode == "first-card") return FirstCardChild(args);
+  if (mode == "process") return ProcessChild(args);
   if (args.size() < 2) return 2;
   ChildLink link(std::atoi(args[0].c_str()), std::atoi(args[1].c_str()));
   const std::vector<std::string> rest(args.begin() + 2, args.end());

@@ -11,21 +11,6 @@
 
 namespace voca {
 
-uint8_t GetU8(std::string_view bytes, size_t pos) {
-  assert(pos < bytes.size());
-  return static_cast<uint8_t>(bytes[pos]);
-}
-
-uint16_t GetU16(std::string_view bytes, size_t pos) {
-  assert(pos + 2 <= bytes.size());
-  return static_cast<uint16_t>(GetU8(bytes, pos) | GetU8(bytes, pos + 1) << 8);
-}
-
-uint32_t GetU32(std::string_view bytes, size_t pos) {
-  assert(pos + 4 <= bytes.size());
-  return uint32_t{GetU16(bytes, pos)} | uint32_t{GetU16(bytes, pos + 2)} << 16;
-}
-
 void PutU16(std::string* bytes, size_t pos, uint16_t value) {
   assert(pos + 2 <= bytes->size());
   (*bytes)[pos] = static_cast<char>(value & 0xFF);
@@ -38,20 +23,22 @@ void PutU32(std::string* bytes, size_t pos, uint32_t value) {
 }
 
 Status OpenForReading(const std::string& path, const std::string& shown_name, UniqueFd* fd,
-                      uint64_t* size) {
-  struct stat st;
-  const int opened = OpenRegularFile(path, &st);
+                      struct stat* st) {
+  const int opened = OpenRegularFile(path, st);
   if (opened < 0) return Status::OpenError(shown_name, errno, std::strerror(errno));
   fd->Reset(opened);
-  *size = static_cast<uint64_t>(st.st_size);
   return Status::Ok();
 }
 
 bool PreadExact(int fd, size_t size, uint64_t offset, std::string* out) {
   out->resize(size);
+  return PreadExact(fd, size, offset, out->data());
+}
+
+bool PreadExact(int fd, size_t size, uint64_t offset, char* out) {
   size_t done = 0;
   while (done < size) {
-    ssize_t got = pread(fd, out->data() + done, size - done, static_cast<off_t>(offset + done));
+    ssize_t got = pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       return false;

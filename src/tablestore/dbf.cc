@@ -42,19 +42,21 @@ namespace voca {
 
 using namespace dbf;
 
+namespace {
+
+constexpr size_t kHeaderProbe = 4096;  // bytes read first for the header
+
+}  // namespace
+
 DbfFile::~DbfFile() = default;
 
 Status DbfFile::Open(const std::string& path, const std::string& shown_name,
                      std::unique_ptr<DbfFile>* out) {
   std::unique_ptr<DbfFile> dbf(new DbfFile);
   dbf->shown_name_ = shown_name;
-  uint64_t size = 0;
-  Status status = OpenForReading(path, shown_name, &dbf->fd_, &size);
+  Status status = OpenForReading(path, shown_name, &dbf->fd_, &dbf->opened_);
   if (!status.ok()) return status;
-  if (fstat(dbf->fd_.get(), &dbf->opened_) != 0) {
-    return Status::OpenError(shown_name, errno, std::strerror(errno));
-  }
-  status = dbf->ParseHeader(size);
+  status = dbf->ParseHeader(static_cast<uint64_t>(dbf->opened_.st_size));
   if (!status.ok()) return status;
   *out = std::move(dbf);
   return Status::Ok();
@@ -65,10 +67,14 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
     return Status::TableCorrupted(
         shown_name_, "truncated header: the file holds " + std::to_string(file_size) + " bytes");
   }
-  std::string fixed;
-  if (!PreadExact(fd_.get(), kFixedHeaderSize, 0, &fixed)) {
+  // One read takes the whole header of a table of up to a hundred fields
+  // or so; a longer one is read again whole once its length is known.
+  std::string header;
+  if (!PreadExact(fd_.get(), static_cast<size_t>(std::min<uint64_t>(file_size, kHeaderProbe)), 0,
+                  &header)) {
     return Status::TableCorrupted(shown_name_, "header cannot be read");
   }
+  const std::string_view fixed = header;
   version_ = GetU8(fixed, kVersion);
   header_count_ = GetU32(fixed, kRecordCount);
   header_length_ = GetU16(fixed, kHeaderLength);
@@ -89,13 +95,18 @@ Status DbfFile::ParseHeader(uint64_t file_size) {
                                                    " leaves no room for fields");
   }
 
-  std::string header;
-  if (!PreadExact(fd_.get(), header_length_, 0, &header)) {
+  if (header.size() < header_length_ && !PreadExact(fd_.get(), header_length_, 0, &header)) {
     return Status::TableCorrupted(shown_name_, "header cannot be read");
   }
   Status status = ParseFields(header);
   if (!status.ok()) return status;
   if (fields_.empty()) return Status::TableCorrupted(shown_name_, "the table has no fields");
+  shadowed_.assign(fields_.size(), 0);
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    for (size_t j = 0; j < i && !shadowed_[i]; ++j) {
+      shadowed_[i] = EqualNoCase(fields_[i].name, fields_[j].name);
+    }
+  }
 
   const uint64_t whole = (file_size - header_length_) / record_length_;
   last_rec_ = whole < header_count_ ? static_cast<uint32_t>(whole) : header_count_;
@@ -121,14 +132,15 @@ Status DbfFile::ParseFields(const std::string& header) {
     field.width = GetU8(header, pos + kDescriptorWidth);
     field.decimals = GetU8(header, pos + kDescriptorDecimals);
     field.offset = field_offset;
-    const std::string where = "field " + std::to_string(fields_.size() + 1);
-    if (field.name.empty()) return Status::TableCorrupted(shown_name_, where + " has no name");
+    // The text of a failure is made only when a check fails.
+    auto where = [this] { return "field " + std::to_string(fields_.size() + 1); };
+    if (field.name.empty()) return Status::TableCorrupted(shown_name_, where() + " has no name");
     if (field.width == 0) {
-      return Status::TableCorrupted(shown_name_, where + " (" + field.name + ") has width 0");
+      return Status::TableCorrupted(shown_name_, where() + " (" + field.name + ") has width 0");
     }
     field_offset += field.width;
     if (field_offset > record_length_) {
-      return Status::TableCorrupted(shown_name_, where + " (" + field.name + ") ends at byte " +
+      return Status::TableCorrupted(shown_name_, where() + " (" + field.name + ") ends at byte " +
                                                      std::to_string(field_offset) +
                                                      ", past the record length " +
                                                      std::to_string(record_length_));
@@ -146,9 +158,17 @@ bool DbfFile::StillAt(const std::string& path) const {
          now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
 }
 
+// Readers ask for the fields of a record one after another in the table's
+// order, so the search starts after the field found last; a field that an
+// earlier one of the same name shadows is never the answer, so the first
+// of that name is found wherever the search starts.
 const DbfField* DbfFile::FindField(std::string_view name) const {
-  for (const DbfField& field : fields_) {
-    if (EqualNoCase(field.name, name)) return &field;
+  const size_t count = fields_.size();
+  for (size_t i = 0, at = next_field_; i < count; ++i, at = at + 1 == count ? 0 : at + 1) {
+    if (!shadowed_[at] && EqualNoCase(fields_[at].name, name)) {
+      next_field_ = at + 1 == count ? 0 : at + 1;
+      return &fields_[at];
+    }
   }
   return nullptr;
 }

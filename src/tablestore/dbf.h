@@ -86,6 +86,8 @@ class DbfFile {
   uint32_t record_length_ = 0;
   uint64_t bytes_after_ = 0;
   std::vector<DbfField> fields_;
+  std::vector<uint8_t> shadowed_;  // by field: an earlier field has its name
+  mutable size_t next_field_ = 0;  // where FindField starts
 };
 
 // How many bytes of records ForEachRecord reads at once (one record at

@@ -39,9 +39,12 @@
 // walk or a wrong answer from pages that are each sound but misplaced.
 #include "tablestore/ntx.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,8 +60,8 @@ namespace {
 
 // A real tree of at least two children per branch is far shallower.
 constexpr uint32_t kMaxHeight = 40;
-constexpr size_t kCachePages = 8192;
 constexpr uint64_t kAddressableBytes = uint64_t{1} << 32;
+constexpr uint32_t kCacheLine = 64;
 
 std::string Hex(uint64_t value) {
   char text[24];
@@ -66,26 +69,53 @@ std::string Hex(uint64_t value) {
   return text;
 }
 
+std::string Where(uint32_t offset) { return "page " + Hex(offset); }
+
+// a.compare(b), eight bytes at a time: the keys compared on a walk are
+// short, and a call to memcmp for each costs more than the comparison.
+int CompareKeys(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 int CompareEntry(std::string_view key, uint32_t recno, const NtxEntry& entry) {
-  int c = key.compare(entry.key);
+  int c = CompareKeys(key, entry.key);
   if (c != 0) return c;
   return recno < entry.recno ? -1 : recno > entry.recno ? 1 : 0;
 }
 
 }  // namespace
 
+// A page of the cache, read in place: its count and kind are taken once.
 struct NtxIndex::Page {
-  uint32_t offset = 0;  // 0: an empty cache slot
-  uint64_t used = 0;
+  uint32_t offset = 0;
   uint32_t count = 0;
   bool leaf = true;
-  std::string raw;
-  std::vector<uint16_t> slots;  // count + 1 item offsets
+  const char* raw = nullptr;
 
-  uint32_t Child(uint32_t i) const { return GetU32(raw, slots[i] + kItemChild); }
-  uint32_t Recno(uint32_t i) const { return GetU32(raw, slots[i] + kItemRecno); }
+  std::string_view Bytes() const { return std::string_view(raw, kPageSize); }
+  uint32_t Slot(uint32_t i) const { return GetU16(Bytes(), kSlots + i * kSlotSize); }
+  uint32_t Child(uint32_t i) const { return GetU32(Bytes(), Slot(i) + kItemChild); }
+  uint32_t Recno(uint32_t i) const { return GetU32(Bytes(), Slot(i) + kItemRecno); }
   std::string_view Key(uint32_t i, uint32_t key_size) const {
-    return std::string_view(raw).substr(slots[i] + kItemKey, key_size);
+    return std::string_view(raw + Slot(i) + kItemKey, key_size);
   }
 };
 
@@ -96,9 +126,7 @@ void NtxIndex::Bound::Set(const Page& parent, uint32_t item, uint32_t key_size) 
   entry.recno = parent.Recno(item);
 }
 
-// Room for the whole cache is set aside at once, so that pages handed out
-// stay where they are as it fills; it fills only as pages are read.
-NtxIndex::NtxIndex() { cache_.reserve(kCachePages); }
+NtxIndex::NtxIndex(uint32_t cache_pages) : pages_(kPageSize, cache_pages) {}
 
 NtxIndex::~NtxIndex() = default;
 
@@ -107,14 +135,14 @@ Status NtxIndex::Corrupt(const std::string& why) const {
 }
 
 Status NtxIndex::Open(const std::string& path, const std::string& shown_name, uint32_t last_rec,
-                      std::unique_ptr<NtxIndex>* out) {
-  std::unique_ptr<NtxIndex> index(new NtxIndex);
+                      std::unique_ptr<NtxIndex>* out, uint32_t cache_pages) {
+  std::unique_ptr<NtxIndex> index(new NtxIndex(cache_pages));
   index->shown_name_ = shown_name;
   index->last_rec_ = last_rec;
-  uint64_t size = 0;
-  Status status = OpenForReading(path, shown_name, &index->fd_, &size);
+  struct stat st;
+  Status status = OpenForReading(path, shown_name, &index->fd_, &st);
   if (!status.ok()) return status;
-  status = index->ParseHeader(size);
+  status = index->ParseHeader(static_cast<uint64_t>(st.st_size));
   if (!status.ok()) return status;
   *out = std::move(index);
   return Status::Ok();
@@ -124,7 +152,6 @@ Status NtxIndex::ParseHeader(uint64_t file_size) {
   // Page offsets are 32 bits: nothing past 4 GiB can be reached, so a longer
   // (say sparse) file is read as far as it can be addressed.
   file_size_ = std::min(file_size, kAddressableBytes);
-  slot_of_.clear();
   if (file_size < kPageSize) {
     return Corrupt("header page truncated: the file holds " + std::to_string(file_size) + " bytes");
   }
@@ -160,22 +187,22 @@ Status NtxIndex::ParseHeader(uint64_t file_size) {
 // The height is the depth of the left-most leaf; every other leaf is checked
 // against it when a walk reaches it.
 Status NtxIndex::MeasureHeight() {
-  std::vector<uint32_t> path;
+  uint32_t path[kMaxHeight];
   uint32_t offset = root_;
   height_ = kMaxHeight;
   for (uint32_t depth = 1;; ++depth) {
-    const Page* page = nullptr;
-    Status status = CheckNotOnPath(offset, path);
-    if (!status.ok()) return status;
+    Page page;
     if (depth > kMaxHeight) return Corrupt("tree deeper than " + std::to_string(kMaxHeight));
+    Status status = CheckNotOnPath(offset, path, depth - 1);
+    if (!status.ok()) return status;
     status = LoadPage(offset, &page);
     if (!status.ok()) return status;
-    if (page->leaf) {
+    if (page.leaf) {
       height_ = depth;
       break;
     }
-    path.push_back(offset);
-    offset = page->Child(0);
+    path[depth - 1] = offset;
+    offset = page.Child(0);
   }
   return Status::Ok();
 }
@@ -191,60 +218,47 @@ Status NtxIndex::CheckPageOffset(uint32_t offset, const std::string& what) const
   return Status::Ok();
 }
 
-// The clock algorithm over a full cache: the hand passes over the pages used
-// since it last came by, clearing their mark, and gives the first unused one.
-size_t NtxIndex::TakeSlot() {
-  for (;;) {
-    const size_t slot = hand_;
-    hand_ = (hand_ + 1) % cache_.size();
-    if (cache_[slot].used == 0) return slot;
-    cache_[slot].used = 0;
-  }
-}
-
 // Reads a page through the cache and checks everything that the page alone
 // can tell: the count, the item offsets, the children, the record numbers and
 // the order of its keys.
-Status NtxIndex::LoadPage(uint32_t offset, const Page** out) {
-  // `offset` has been checked against the file.  The table of page numbers
-  // grows with the pages read, never with the file's length.
-  const size_t number = offset / kPageSize;
-  if (number >= slot_of_.size()) slot_of_.resize(number + 1, -1);
-  if (slot_of_[number] >= 0) {
-    Page& page = cache_[static_cast<size_t>(slot_of_[number])];
-    page.used = 1;
-    *out = &page;
+Status NtxIndex::LoadPage(uint32_t offset, Page* page) {
+  // `offset` has been checked against the file.
+  const uint32_t number = offset / kPageSize;
+  const char* raw = pages_.Find(number);
+  if (raw != nullptr) {
+    // A walk reads a page's count, its first and last items and those of
+    // its binary search, each on a line of its own: asked for at once, the
+    // lines of a page that has left the processor's caches arrive together.
+    for (uint32_t line = 0; line < kPageSize; line += kCacheLine) __builtin_prefetch(raw + line);
+    *page = {offset, GetU16(std::string_view(raw, kPageSize), kItemCount), true, raw};
+    page->leaf = page->Child(0) == 0;
     return Status::Ok();
   }
-  const std::string where = "page " + Hex(offset);
-  Page page;
-  Status status = ReadPage(offset, where, &page);
-  if (!status.ok()) return status;
-  status = CheckItems(page, where);
-  if (!status.ok()) return status;
-  page.offset = offset;
-  *out = Keep(std::move(page));
-  return Status::Ok();
+  char* room = pages_.Add(number, true);
+  Status status = ReadPage(offset, room, page);
+  if (status.ok()) status = CheckItems(*page);
+  if (!status.ok()) pages_.Drop(number);
+  return status;
 }
 
-// Reads the page's bytes, its count and its item offsets.
-Status NtxIndex::ReadPage(uint32_t offset, const std::string& where, Page* page) const {
-  if (!PreadExact(fd_.get(), kPageSize, offset, &page->raw)) {
-    return Corrupt(where + " cannot be read: " + std::strerror(errno));
+// Reads the page's bytes into `raw`, its count and its item offsets.
+Status NtxIndex::ReadPage(uint32_t offset, char* raw, Page* page) const {
+  *page = {offset, 0, true, raw};
+  if (!PreadExact(fd_.get(), kPageSize, offset, raw)) {
+    return Corrupt(Where(offset) + " cannot be read: " + std::strerror(errno));
   }
-  page->count = GetU16(page->raw, kItemCount);
+  page->count = GetU16(page->Bytes(), kItemCount);
   if (page->count > max_items_) {
-    return Corrupt(where + " holds " + std::to_string(page->count) + " items, over the maximum " +
-                   std::to_string(max_items_));
+    return Corrupt(Where(offset) + " holds " + std::to_string(page->count) +
+                   " items, over the maximum " + std::to_string(max_items_));
   }
   const uint32_t lowest = ItemsStart(max_items_);
   for (uint32_t i = 0; i <= page->count; ++i) {
-    const uint16_t slot = GetU16(page->raw, kSlots + i * kSlotSize);
+    const uint32_t slot = page->Slot(i);
     if (slot < lowest || slot + item_size_ > kPageSize) {
-      return Corrupt(where + " item " + std::to_string(i) + " at offset " + std::to_string(slot) +
-                     " lies outside the page's item area");
+      return Corrupt(Where(offset) + " item " + std::to_string(i) + " at offset " +
+                     std::to_string(slot) + " lies outside the page's item area");
     }
-    page->slots.push_back(slot);
   }
   page->leaf = page->Child(0) == 0;
   return Status::Ok();
@@ -252,53 +266,39 @@ Status NtxIndex::ReadPage(uint32_t offset, const std::string& where, Page* page)
 
 // Checks the items of a page read: its children, its record numbers and the
 // order of its keys.
-Status NtxIndex::CheckItems(const Page& page, const std::string& where) const {
-  if (page.count == 0 && !page.leaf) return Corrupt(where + " holds no items but has a child");
+Status NtxIndex::CheckItems(const Page& page) const {
+  if (page.count == 0 && !page.leaf) {
+    return Corrupt(Where(page.offset) + " holds no items but has a child");
+  }
   for (uint32_t i = 0; i <= page.count; ++i) {
     const uint32_t child = page.Child(i);
-    if ((child == 0) != page.leaf) return Corrupt(where + " mixes leaf and branch items");
+    if ((child == 0) != page.leaf)
+      return Corrupt(Where(page.offset) + " mixes leaf and branch items");
     // The text of a failure is made only when the check fails.
     if (child != 0 && (child % kPageSize != 0 || uint64_t{child} + kPageSize > file_size_)) {
-      return CheckPageOffset(child, where + " child " + std::to_string(i));
+      return CheckPageOffset(child, Where(page.offset) + " child " + std::to_string(i));
     }
   }
   for (uint32_t i = 0; i < page.count; ++i) {
     const uint32_t recno = page.Recno(i);
     if (recno == 0 || recno > last_rec_) {
-      return Corrupt(where + " item " + std::to_string(i) + ": record number " +
+      return Corrupt(Where(page.offset) + " item " + std::to_string(i) + ": record number " +
                      std::to_string(recno) + " outside 1.." + std::to_string(last_rec_));
     }
     if (i > 0) {
-      const int c = page.Key(i, key_size_).compare(page.Key(i - 1, key_size_));
+      const int c = CompareKeys(page.Key(i, key_size_), page.Key(i - 1, key_size_));
       if (c < 0 || (c == 0 && recno <= page.Recno(i - 1))) {
-        return Corrupt(where + " item " + std::to_string(i) + " is out of key order");
+        return Corrupt(Where(page.offset) + " item " + std::to_string(i) + " is out of key order");
       }
     }
   }
   return Status::Ok();
 }
 
-// Puts a page checked into the cache, in a new slot while there is room and
-// else in place of the page that the clock gives up; gives its place there.
-const NtxIndex::Page* NtxIndex::Keep(Page page) {
-  page.used = 1;
-  Page* slot = nullptr;
-  if (cache_.size() < kCachePages) {
-    cache_.push_back(std::move(page));
-    slot = &cache_.back();
-  } else {
-    slot = &cache_[TakeSlot()];
-    slot_of_[slot->offset / kPageSize] = -1;
-    *slot = std::move(page);
-  }
-  slot_of_[slot->offset / kPageSize] = static_cast<int32_t>(slot - cache_.data());
-  return slot;
-}
-
 // A page met again on the way down from the root would make the walk endless.
-Status NtxIndex::CheckNotOnPath(uint32_t offset, const std::vector<uint32_t>& path) const {
-  for (uint32_t seen : path) {
-    if (seen == offset) {
+Status NtxIndex::CheckNotOnPath(uint32_t offset, const uint32_t* path, uint32_t depth) const {
+  for (uint32_t i = 0; i < depth; ++i) {
+    if (path[i] == offset) {
       return Corrupt("page " + Hex(offset) + " visited twice on a path from the root");
     }
   }
@@ -306,23 +306,22 @@ Status NtxIndex::CheckNotOnPath(uint32_t offset, const std::vector<uint32_t>& pa
 }
 
 // Loads the page at `offset` reached at `depth` (the root is depth 1) below
-// the pages of `path`, and checks what only its place in the tree tells.
-Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
-                       const Page** out) {
-  Status status = CheckNotOnPath(offset, path);
+// the depth - 1 pages of `path`, and checks what only its place in the tree
+// tells.
+Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const uint32_t* path, Page* out) {
+  Status status = CheckNotOnPath(offset, path, depth - 1);
   if (!status.ok()) return status;
   status = LoadPage(offset, out);
   if (!status.ok()) return status;
-  const Page& page = **out;
-  auto where = [offset] { return "page " + Hex(offset); };
+  const Page& page = *out;
   if (page.leaf && depth < height_) {
-    return Corrupt(where() + " is a leaf at depth " + std::to_string(depth) +
+    return Corrupt(Where(offset) + " is a leaf at depth " + std::to_string(depth) +
                    " of a tree of height " + std::to_string(height_));
   }
   if (!page.leaf && depth >= height_) {
-    return Corrupt(where() + " has children below the leaf depth " + std::to_string(height_));
+    return Corrupt(Where(offset) + " has children below the leaf depth " + std::to_string(height_));
   }
-  if (page.count == 0 && depth > 1) return Corrupt(where() + " holds no items");
+  if (page.count == 0 && depth > 1) return Corrupt(Where(offset) + " holds no items");
   return Status::Ok();
 }
 
@@ -334,7 +333,8 @@ Status NtxIndex::Visit(uint32_t offset, uint32_t depth, const std::vector<uint32
 template <class Pred>
 Status NtxIndex::Find(Pred before, bool want_after, NtxEntry* out, bool* found) {
   *found = false;
-  std::vector<uint32_t> path;
+  trail_.set = false;
+  uint32_t path[kMaxHeight];
   // The separators around the child being entered: its entries must lie
   // strictly between them.  Copies, since reading a page may evict another;
   // kept in members so that their room is reused from walk to walk.
@@ -343,33 +343,59 @@ Status NtxIndex::Find(Pred before, bool want_after, NtxEntry* out, bool* found) 
   lower.set = upper.set = false;
   uint32_t offset = root_;
   for (uint32_t depth = 1;; ++depth) {
-    const Page* page = nullptr;
+    Page page;
     Status status = Visit(offset, depth, path, &page);
     if (!status.ok()) return status;
-    status = CheckBounds(*page, lower, upper);
+    status = CheckBounds(page, lower, upper);
     if (!status.ok()) return status;
-    uint32_t lo = 0, hi = page->count;
+    uint32_t lo = 0, hi = page.count;
     while (lo < hi) {
       const uint32_t mid = lo + (hi - lo) / 2;
-      if (before(page->Key(mid, key_size_), page->Recno(mid))) {
+      if (before(page.Key(mid, key_size_), page.Recno(mid))) {
         lo = mid + 1;
       } else {
         hi = mid;
       }
     }
-    const bool has = want_after ? lo < page->count : lo > 0;
+    const bool has = want_after ? lo < page.count : lo > 0;
     if (has) {
       const uint32_t pick = want_after ? lo : lo - 1;
       *found = true;
-      out->key = std::string(page->Key(pick, key_size_));
-      out->recno = page->Recno(pick);
+      out->key.assign(page.Key(pick, key_size_));
+      out->recno = page.Recno(pick);
+      if (page.leaf) {
+        trail_.set = true;
+        trail_.leaf = offset;
+        trail_.item = pick;
+        trail_.entry.key.assign(out->key);
+        trail_.entry.recno = out->recno;
+      }
     }
-    if (page->leaf) return Status::Ok();
-    if (lo > 0) lower.Set(*page, lo - 1, key_size_);
-    if (lo < page->count) upper.Set(*page, lo, key_size_);
-    path.push_back(offset);
-    offset = page->Child(lo);
+    if (page.leaf) return Status::Ok();
+    if (lo > 0) lower.Set(page, lo - 1, key_size_);
+    if (lo < page.count) upper.Set(page, lo, key_size_);
+    path[depth - 1] = offset;
+    offset = page.Child(lo);
   }
+}
+
+// The step from the last entry given to its neighbour in the same leaf, when
+// `from` is that entry and the neighbour is there: the walk from the root
+// would pass the same pages, already checked, and give the same entry.
+// False when a walk is needed.
+bool NtxIndex::StepInLeaf(const NtxEntry& from, int direction, NtxEntry* out) {
+  if (!trail_.set || trail_.entry.recno != from.recno || trail_.entry.key != from.key) {
+    return false;
+  }
+  Page leaf;
+  if (!LoadPage(trail_.leaf, &leaf).ok()) return false;
+  if (direction > 0 ? trail_.item + 1 >= leaf.count : trail_.item == 0) return false;
+  trail_.item = direction > 0 ? trail_.item + 1 : trail_.item - 1;
+  trail_.entry.key.assign(leaf.Key(trail_.item, key_size_));
+  trail_.entry.recno = leaf.Recno(trail_.item);
+  out->key.assign(trail_.entry.key);
+  out->recno = trail_.entry.recno;
+  return true;
 }
 
 // A B-tree's order across pages: every entry of a child lies between the
@@ -399,23 +425,34 @@ Status NtxIndex::Last(NtxEntry* out, bool* found) {
 }
 
 Status NtxIndex::Next(const NtxEntry& from_entry, NtxEntry* out, bool* found) {
-  const NtxEntry from = from_entry;  // `out` may be the same entry
+  if (StepInLeaf(from_entry, 1, out)) {
+    *found = true;
+    return Status::Ok();
+  }
+  from_ = from_entry;  // `out` may be the same entry
+  const NtxEntry& from = from_;
   return Find(
       [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) <= 0; },
       true, out, found);
 }
 
 Status NtxIndex::Prev(const NtxEntry& from_entry, NtxEntry* out, bool* found) {
-  const NtxEntry from = from_entry;  // `out` may be the same entry
+  if (StepInLeaf(from_entry, -1, out)) {
+    *found = true;
+    return Status::Ok();
+  }
+  from_ = from_entry;  // `out` may be the same entry
+  const NtxEntry& from = from_;
   return Find(
       [&from](std::string_view key, uint32_t recno) { return CompareEntry(key, recno, from) < 0; },
       false, out, found);
 }
 
 Status NtxIndex::LowerBound(std::string_view text_view, NtxEntry* out, bool* found) {
-  const std::string text(text_view);  // `out` may hold the text
-  return Find([&text](std::string_view key, uint32_t) { return key.compare(text) < 0; }, true, out,
-              found);
+  from_.key.assign(text_view);  // `out` may hold the text
+  const std::string& text = from_.key;
+  return Find([&text](std::string_view key, uint32_t) { return CompareKeys(key, text) < 0; }, true,
+              out, found);
 }
 
 uint32_t NtxMaxItems(uint32_t key_size) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "posix/fd.h"
+#include "tablestore/block_cache.h"
 #include "tablestore/status.h"
 
 namespace voca {
@@ -19,16 +20,24 @@ struct NtxEntry {
   uint32_t recno = 0;
 };
 
+// The index pages that an open index keeps at most: 64 MiB of them, the
+// memory that the comparison with SQLite gives its page cache.  An index of
+// two million entries fits whole, so that a seek reads nothing through the
+// system once the pages of its path have been read.
+constexpr uint32_t kNtxCachePages = 65536;
+
 class NtxIndex {
  public:
   // Opens `path`, checks its header and walks the left edge of the tree to
-  // learn its height; pages are read on demand after that, and the memory
-  // kept grows with the pages read, whatever the file's length (a file
-  // longer than 32-bit page offsets reach is read as far as they reach).  Record numbers
+  // learn its height; pages are read on demand after that and kept once
+  // read and checked (kNtxCachePages at most), so the memory grows with the
+  // pages read, whatever the file's length (a file longer than 32-bit page
+  // offsets reach is read as far as they reach).  Record numbers
   // must lie in 1..`last_rec`.  `shown_name` is the name that errors carry.
-  // Fails with kOpenError (errno) or kIndexCorrupted (a precise detail).
+  // `cache_pages` bounds the pages kept (at least 1).  Fails with kOpenError
+  // (errno) or kIndexCorrupted (a precise detail).
   static Status Open(const std::string& path, const std::string& shown_name, uint32_t last_rec,
-                     std::unique_ptr<NtxIndex>* out);
+                     std::unique_ptr<NtxIndex>* out, uint32_t cache_pages = kNtxCachePages);
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
@@ -62,21 +71,29 @@ class NtxIndex {
     NtxEntry entry;
     void Set(const Page& parent, uint32_t item, uint32_t key_size);
   };
-  NtxIndex();
+  // Where the last entry given stands when it is a leaf's: the next or the
+  // previous entry in the same leaf is then found without a walk.  Every
+  // walk sets it anew, and nothing reads a page between the walk and the
+  // step, so its leaf is still the page the walk checked.
+  struct Trail {
+    bool set = false;
+    uint32_t leaf = 0;  // the leaf's offset
+    uint32_t item = 0;  // the entry's place in it
+    NtxEntry entry;
+  };
+  explicit NtxIndex(uint32_t cache_pages);
   Status ParseHeader(uint64_t file_size);
   Status MeasureHeight();
-  Status CheckNotOnPath(uint32_t offset, const std::vector<uint32_t>& path) const;
+  Status CheckNotOnPath(uint32_t offset, const uint32_t* path, uint32_t depth) const;
   Status CheckPageOffset(uint32_t offset, const std::string& what) const;
-  Status LoadPage(uint32_t offset, const Page** page);
-  Status ReadPage(uint32_t offset, const std::string& where, Page* page) const;
-  Status CheckItems(const Page& page, const std::string& where) const;
-  const Page* Keep(Page page);
-  size_t TakeSlot();
-  Status Visit(uint32_t offset, uint32_t depth, const std::vector<uint32_t>& path,
-               const Page** page);
+  Status LoadPage(uint32_t offset, Page* page);
+  Status ReadPage(uint32_t offset, char* raw, Page* page) const;
+  Status CheckItems(const Page& page) const;
+  Status Visit(uint32_t offset, uint32_t depth, const uint32_t* path, Page* page);
   Status CheckBounds(const Page& page, const Bound& lower, const Bound& upper) const;
   template <class Pred>
   Status Find(Pred before, bool want_after, NtxEntry* out, bool* found);
+  bool StepInLeaf(const NtxEntry& from, int direction, NtxEntry* out);
   Status Corrupt(const std::string& why) const;
 
   UniqueFd fd_;
@@ -89,12 +106,10 @@ class NtxIndex {
   uint32_t max_items_ = 0;
   uint32_t height_ = 0;
   std::string key_expression_;
-  Bound lower_, upper_;      // the walk's bounds (see Find)
-  std::vector<Page> cache_;  // up to kCachePages pages, in the order first read
-  // By page number, up to the highest page read: its place in cache_, -1
-  // when it is not there.
-  std::vector<int32_t> slot_of_;
-  size_t hand_ = 0;  // the clock hand of the cache's replacement
+  Bound lower_, upper_;  // the walk's bounds (see Find)
+  NtxEntry from_;        // the entry a step starts from, copied (`out` may be it)
+  Trail trail_;
+  BlockCache pages_;  // the pages read and checked, by page number
 };
 
 // Builds an index file at `path` for `count` records whose keys stand one

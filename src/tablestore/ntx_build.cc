@@ -31,11 +31,15 @@ constexpr uint32_t kRadixBuckets = 1u << kRadixBits;
 constexpr uint32_t kRadixMinimum = 1u << 14;
 
 // A record's sort key: its first eight key bytes as one big-endian number
-// settle most comparisons without touching the key bytes.
+// settle most comparisons without touching the key bytes.  Packed to 12
+// bytes: the sort's passes move a quarter less memory.
+#pragma pack(push, 4)
 struct SortItem {
   uint64_t prefix;
   uint32_t index;  // record number - 1
 };
+#pragma pack(pop)
+static_assert(sizeof(SortItem) == 12);
 
 // Pages appended to the file in order, in large writes; page 0, the header,
 // is written last at its place.

@@ -18,12 +18,9 @@ int NotRegularError(mode_t mode) {
 int OpenRegularFile(const std::string& path, struct stat* st) {
   UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return -1;
-  int err = fstat(fd.get(), st) != 0 ? errno : NotRegularError(st->st_mode);
-  // Reads of a regular file never wait anyway; the flag goes so that the
-  // descriptor behaves as any other.
-  if (err == 0 && fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
-    err = errno;
-  }
+  // The flag stays: reads of a regular file never wait, with it or without,
+  // and two calls to clear it would cost as much as the open.
+  const int err = fstat(fd.get(), st) != 0 ? errno : NotRegularError(st->st_mode);
   if (err != 0) {
     fd.Reset();
     errno = err;

@@ -15,7 +15,8 @@ namespace voca {
 
 // Opens `path` for reading without waiting (a FIFO with no writer would
 // otherwise block the open) and keeps it only when it is a regular file.
-// Gives the descriptor, blocking again and close-on-exec, with *st filled;
+// Gives the descriptor, close-on-exec (its O_NONBLOCK kept, which a regular
+// file's reads ignore), with *st filled;
 // or -1 with errno set: the open's own error, EISDIR for a folder and
 // ENXIO for anything else that is not a regular file.
 int OpenRegularFile(const std::string& path, struct stat* st);

@@ -11,6 +11,7 @@
 #include "tablestore/files.h"
 #include "tablestore/folder_lock.h"
 #include "tablestore/ntx.h"
+#include "tablestore/record_cache.h"
 #include "text/text.h"
 
 namespace voca {
@@ -29,13 +30,25 @@ std::string PathFor(const std::string& name, const char* extension) {
   return found.empty() ? path : found;
 }
 
+// Opens `name` + `extension` with `open` (a function of the path that gives
+// a Status) as PathFor names it, but tries the name as written first: only
+// when no file has that name is the folder searched.
+template <class Open>
+Status OpenAt(const std::string& name, const char* extension, Open open) {
+  Status status = open(name + extension);
+  if (status.code != StatusCode::kOpenError || status.os_error != ENOENT) return status;
+  const std::string found = ResolveFileName(name + extension);
+  return found.empty() ? status : open(found);
+}
+
 }  // namespace
 
-Table::Table() = default;
+Table::Table() : step_(std::make_unique<NtxEntry>()) {}
 Table::~Table() = default;
 
 void Table::Close() {
   ntx_.reset();
+  records_.reset();
   dbf_.reset();
   record_.clear();
   pos_key_.clear();
@@ -58,11 +71,13 @@ void Table::GoPhantom() {
 
 Status Table::Reposition(uint32_t recno) {
   assert(dbf_ && recno >= 1 && recno <= LastRec());
-  Status status = dbf_->ReadRecords(recno, 1, &record_);
+  std::string_view bytes;
+  Status status = records_->Read(recno, &bytes);
   if (!status.ok()) {
     GoPhantom();
     return status;
   }
+  record_.assign(bytes);
   recno_ = recno;
   return Status::Ok();
 }
@@ -90,11 +105,14 @@ Status Table::PositionOn(const NtxEntry& entry) {
 Status Table::Use(const std::string& name) {
   Close();
   table_name_ = name;
-  Status status = DbfFile::Open(PathFor(name, ".DBF"), name + ".DBF", &dbf_);
+  Status status = OpenAt(name, ".DBF", [&](const std::string& path) {
+    return DbfFile::Open(path, name + ".DBF", &dbf_);
+  });
   if (!status.ok()) {
     dbf_.reset();
     return status;
   }
+  records_ = std::make_unique<RecordCache>(*dbf_);
   if (LastRec() == 0) {
     GoPhantom();
     bof_ = true;
@@ -179,7 +197,9 @@ Status Table::SetIndex(const std::string& name) {
   assert(dbf_);
   ntx_.reset();
   std::unique_ptr<NtxIndex> index;
-  Status status = NtxIndex::Open(PathFor(name, ".NTX"), name + ".NTX", LastRec(), &index);
+  Status status = OpenAt(name, ".NTX", [&](const std::string& path) {
+    return NtxIndex::Open(path, name + ".NTX", LastRec(), &index);
+  });
   if (!status.ok()) return status;
   const std::string expression = Trim(index->KeyExpression());
   const DbfField* field = dbf_->FindField(expression);
@@ -202,7 +222,7 @@ Status Table::GoTop() {
   assert(dbf_);
   eof_ = bof_ = false;
   if (ntx_) {
-    NtxEntry entry;
+    NtxEntry& entry = *step_;
     bool found = false;
     Status status = ntx_->First(&entry, &found);
     if (!status.ok()) return status;
@@ -225,9 +245,11 @@ Status Table::StepForward() {
     GoPhantom();
     return Status::Ok();
   }
-  NtxEntry entry;
+  NtxEntry& entry = *step_;
+  entry.key.assign(pos_key_);
+  entry.recno = recno_;
   bool found = false;
-  Status status = ntx_->Next({pos_key_, recno_}, &entry, &found);
+  Status status = ntx_->Next(entry, &entry, &found);
   if (!status.ok()) return status;
   if (found) return PositionOn(entry);
   GoPhantom();
@@ -235,11 +257,13 @@ Status Table::StepForward() {
 }
 
 Status Table::StepBack() {
-  NtxEntry entry;
+  NtxEntry& entry = *step_;
   bool found = false;
   if (ntx_) {
-    Status status = record_.empty() ? ntx_->Last(&entry, &found)
-                                    : ntx_->Prev({pos_key_, recno_}, &entry, &found);
+    entry.key.assign(pos_key_);
+    entry.recno = recno_;
+    Status status =
+        record_.empty() ? ntx_->Last(&entry, &found) : ntx_->Prev(entry, &entry, &found);
     if (!status.ok()) return status;
   } else if (record_.empty() ? LastRec() > 0 : recno_ > 1) {
     found = true;
@@ -279,7 +303,7 @@ Status Table::Seek(std::string_view key) {
     GoPhantom();
     return Status::Ok();
   }
-  NtxEntry entry;
+  NtxEntry& entry = *step_;
   bool any = false;
   Status status = ntx_->LowerBound(key, &entry, &any);
   if (!status.ok()) return status;

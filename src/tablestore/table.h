@@ -14,6 +14,7 @@ namespace voca {
 
 class DbfFile;
 class NtxIndex;
+class RecordCache;
 struct NtxEntry;
 
 class Table {
@@ -99,12 +100,16 @@ class Table {
 
   std::string record_;   // the current record's bytes; empty on the phantom
   std::string pos_key_;  // the key of the current place in index order
+  // The entry a move in index order starts from and lands on, kept so that
+  // its room is reused from move to move.
+  std::unique_ptr<NtxEntry> step_;
   uint32_t key_offset_ = 0;
   uint32_t key_width_ = 0;
   std::string index_name_;  // as the index's reports name it
   std::string table_name_;  // as USE was given it
 
   std::unique_ptr<DbfFile> dbf_;
+  std::unique_ptr<RecordCache> records_;  // of dbf_
   std::unique_ptr<NtxIndex> ntx_;
   uint32_t recno_ = 0;
   bool eof_ = true;

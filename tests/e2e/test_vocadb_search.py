@@ -81,6 +81,7 @@ class SearchTest(ToolTest):
             ("directório", "0\tDIRECTORIO"),      # accent-blind
             ("nandu", "1\tÑANDU"),                # ñ and n are one letter apart
             ("pinguino", "0\tPINGÜINO"),
+            ("DIRECTOR", "2\tDIRECTORIO"),       # as many letters apart as the limit
         ]
         for text, first in cases:
             with self.subTest(text):

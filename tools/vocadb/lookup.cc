@@ -132,8 +132,8 @@ bool OpenTable(const Args& args, Order order, voca::Table* table) {
 }
 
 struct Candidate {
-  size_t distance;
-  uint32_t order;
+  size_t distance = 0;
+  uint32_t order = 0;
   voca::TermRecord term;
 };
 
@@ -148,13 +148,20 @@ int Similar(const Args& args, const std::u32string& text) {
   const size_t limit = std::max<size_t>(1, std::min<size_t>(3, sought.size() / 3));
   std::vector<Candidate> found;
   voca::Status status = voca::Status::Ok();
+  Candidate candidate;
+  std::u32string name;
   for (uint32_t order = 0; !table.Eof(); status = table.Skip(1), ++order) {
     if (!status.ok()) return Fail(args.command, status);
-    Candidate candidate{0, order, {}};
     status = voca::ReadTerm(table, &candidate.term);
     if (!status.ok()) return Fail(args.command, status);
-    candidate.distance = EditDistance(sought, FoldCp437(voca::Trim(candidate.term.NAME)));
-    if (candidate.distance <= limit) found.push_back(std::move(candidate));
+    FoldCp437(voca::TrimBlanks(candidate.term.NAME), &name);
+    // Texts whose lengths differ by more than the limit are further apart.
+    const size_t apart =
+        name.size() > sought.size() ? name.size() - sought.size() : sought.size() - name.size();
+    if (apart > limit) continue;
+    candidate.distance = EditDistance(sought, name);
+    candidate.order = order;
+    if (candidate.distance <= limit) found.push_back(candidate);
   }
   if (!status.ok()) return Fail(args.command, status);
   std::stable_sort(found.begin(), found.end(),
@@ -214,14 +221,21 @@ int Grep(const Args& args) {
   if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
   int matches = 0;
   voca::Status status = voca::Status::Ok();
+  // Kept from term to term, so that their room is reused.
+  voca::TermRecord term;
+  std::string definition;
+  std::u32string folded;
   for (; !table.Eof(); status = table.Skip(1)) {
     if (!status.ok()) return Fail(args.command, status);
-    voca::TermRecord term;
     status = voca::ReadTerm(table, &term);
     if (!status.ok()) return Fail(args.command, status);
-    const std::string definition = voca::Trim(term.PURPOSE) + " " + voca::Trim(term.PURPOSE1);
-    const bool in_term = FoldCp437(voca::Trim(term.NAME)).find(word) != std::u32string::npos;
-    const bool in_definition = FoldCp437(definition).find(word) != std::u32string::npos;
+    FoldCp437(voca::TrimBlanks(term.NAME), &folded);
+    const bool in_term = folded.find(word) != std::u32string::npos;
+    definition.assign(voca::TrimBlanks(term.PURPOSE))
+        .append(" ")
+        .append(voca::TrimBlanks(term.PURPOSE1));
+    FoldCp437(definition, &folded);
+    const bool in_definition = folded.find(word) != std::u32string::npos;
     if (!in_term && !in_definition) continue;
     ++matches;
     const char* where = in_term && in_definition ? "término y definición"

@@ -353,8 +353,11 @@ std::string Tally(size_t problems, size_t warnings) {
 }  // namespace vocadb
 
 int main(int argc, char** argv) {
-  // Error texts from strerror in the user's language.
-  std::setlocale(LC_ALL, "");
+  // The user's character set, and error texts from strerror in the user's
+  // language: the only parts of the locale the tool uses, so the others are
+  // not loaded (each costs a few files' worth of calls at every start).
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   // A write past the file-size limit then fails with EFBIG, which the
   // writers report as a full disk, instead of ending the tool unexplained.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -111,8 +112,22 @@ std::u32string Fold(std::u32string_view text) {
 
 std::u32string FoldCp437(std::string_view bytes) {
   std::u32string out;
-  for (char c : bytes) out.push_back(FoldOne(voca::Cp437ToUnicode(static_cast<uint8_t>(c))));
+  FoldCp437(bytes, &out);
   return out;
+}
+
+void FoldCp437(std::string_view bytes, std::u32string* out) {
+  // Every byte's folded code point, worked out once: a search folds every
+  // term of the table.
+  static const std::array<char32_t, 256> kFolded = [] {
+    std::array<char32_t, 256> folded{};
+    for (size_t b = 0; b < folded.size(); ++b) {
+      folded[b] = FoldOne(voca::Cp437ToUnicode(static_cast<uint8_t>(b)));
+    }
+    return folded;
+  }();
+  out->resize(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) (*out)[i] = kFolded[static_cast<uint8_t>(bytes[i])];
 }
 
 size_t EditDistance(std::u32string_view a, std::u32string_view b) {

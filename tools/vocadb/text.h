@@ -30,6 +30,8 @@ std::u32string UpperSpanish(std::u32string_view text);
 
 // A code page 437 text folded as above.
 std::u32string FoldCp437(std::string_view bytes);
+// The same into *out, whose room is reused.
+void FoldCp437(std::string_view bytes, std::u32string* out);
 
 // The edit distance (insertions, deletions, substitutions) between two texts.
 size_t EditDistance(std::u32string_view a, std::u32string_view b);
