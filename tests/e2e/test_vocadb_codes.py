@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The codes of each family of terms against the dictionary's style: DOS
 versions carry the D.O.S. mark, registers are one kind, a name of signs is a
-symbol, Meta-Sartas belong to PROMPT and the DOS, keys are hardware, and
+symbol, Meta-Sartas belong to PROMPT and the DOS, keys are hardware and
+carry the D.O.S. mark when their card tells what they do in the DOS, and
 another name of an entry carries that entry's categories.  check warns,
 naming the field; --avisos chooses the family; --estricto makes them fail."""
 
@@ -46,6 +47,19 @@ class CodeRuleTest(ToolTest):
              ["SIG: aviso: «4» (Meta-Sarta) es sólo para los argumentos $x del PROMPT"]),
             (row("F1", "Tecla de función 1", sig="5", info="2"),
              ["INFO: aviso: una tecla lleva «0» (Hardware); aquí «2»"]),
+            (row("F3", "Tecla de función 3: en DOS repite el", "resto de la orden anterior",
+                 sig="5", info="0"),
+             ["DOS: aviso: una tecla que su ficha explica en el DOS lleva «1», como PLANTILLA; "
+              "aquí está vacío"]),
+            (row("F9", "Tecla de función 9: con DOSKEY elige una", "orden anterior", sig="5",
+                 info="0"),
+             ["DOS: aviso: una tecla que su ficha explica en el DOS lleva «1», como PLANTILLA; "
+              "aquí está vacío"]),
+            (row("F8", "Tecla de función 8", "\\ Al arrancar (MS-DOS 6), paso a paso", dos="1",
+                 sig="5", info="0"), []),
+            (row("F10", "Tecla de función 10: elige entre dos", "menús en muchos PRG", sig="5",
+                 info="0"), []),                              # "dos", the number
+            (row("CTRL+C", "Interrumpe la orden o PRG en curso", sig="5", info="0"), []),
             (row("PARAMETRO", "Valor que se pasa a un PRG", "\\ DOS: %1..%9 u opciones",
                  info="2"),
              ["DOS: aviso: un significado con la etiqueta «DOS:» es del DOS y lleva su marca "

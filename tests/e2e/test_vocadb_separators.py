@@ -2,8 +2,9 @@
 """The style of a card's text: the separator "\\" stands between blanks,
 never glued to a word or a drive letter, opens line 2 rather than closing
 line 1, and no path beside it reads as one; each meaning begins with its
-language's label or a capital; labels begin with the language and list
-languages in the grid's order.  check warns about each, naming the line."""
+language's label or a capital; labels begin with the language, list
+languages in the grid's order and say when a word is of Borland's
+graphics.  check warns about each, naming the line."""
 
 import os
 import unittest
@@ -134,6 +135,39 @@ class SeparatorRuleTest(ToolTest):
         for purpose, purpose1, expected in cases:
             with self.subTest(purpose=purpose, purpose1=purpose1):
                 self.assertEqual(self.check(purpose, purpose1), expected)
+
+    def test_a_word_of_the_bgi_says_so_in_its_label(self):
+        def bgi(label, wanted):
+            return ("PURPOSE: aviso: la etiqueta «%s» no dice que la palabra es de los "
+                    "gráficos BGI: escriba «%s»" % (label, wanted))
+        cases = [
+            # (NAME, PURPOSE, PURPOSE1, the warnings expected)
+            ("MOVETO", "C y Pascal: moveto() / MoveTo lleva la", "posición gráfica a x, y",
+             [bgi("C y Pascal:", "C y Pascal (BGI):")]),
+            ("MOVETO", "C y Pascal (BGI): moveto() / MoveTo", "", []),
+            ("CLEARDEVICE", "C (graphics.h) y Pascal (Graph): borra", "", []),
+            ("GETX", "C (Turbo C) y Pascal: da la coordenada x", "",
+             [bgi("C (Turbo C) y Pascal:", "C (Turbo C) y Pascal (Graph):")]),
+            ("SOLID_LINE", "C: estilo de línea continua", "",
+             [bgi("C:", "C (Turbo C, graphics.h):")]),
+            ("SOLIDLN", "Pascal: SolidLn (0), línea continua", "",
+             [bgi("Pascal:", "Pascal (Graph):")]),
+            ("SOLIDLN", "Pascal (Graph): SolidLn (0)", "", []),
+            ("LINE", "Basic, C y Pascal 7: dibuja una recta", "",
+             [bgi("Basic, C y Pascal 7:", "Basic, C (graphics.h) y Pascal 7 (Graph):")]),
+            ("SECTOR", "Parte de una pista \\ C y Pascal: dibuja", "",
+             [bgi("C y Pascal:", "C y Pascal (BGI):")]),
+            ("BAR", "C y Pascal (BGI): barra rellena", "\\ Dbase IV: BAR() da la opción", []),
+            ("CIRCLE", "Dibuja un círculo: circle(x,y,r) en C", "y Pascal", []),  # no label
+            ("BLACK", "C (Turbo C) y Pascal: color negro (0)", "", []),  # conio.h and Crt too
+            ("SIZEOF", "C y Pascal: dan el tamaño de un tipo", "", []),  # not of the BGI
+        ]
+        for name, purpose, purpose1, expected in cases:
+            with self.subTest(name=name, purpose=purpose):
+                src = self.write("terms.tsv", source(row(name, purpose, purpose1)))
+                result = run("check", "--avisos", "estilo", src)
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                self.assertEqual(warnings(result.stderr.decode()), expected)
 
     def test_a_table_is_checked_by_the_same_rules(self):
         folder = self.build(source(row("FECHA", "Día del calendario\\Cobol: ACCEPT")))

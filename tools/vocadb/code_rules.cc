@@ -108,6 +108,15 @@ bool MentionsRegister(std::string_view text) {
          folded.find(U"pila") != std::u32string::npos;
 }
 
+// Whether the text names the DOS or its DOSKEY, in capitals: "dos" in
+// lower case is the number.
+bool NamesTheDos(const Entry& e) {
+  for (std::string_view text : {e.purpose, e.purpose1}) {
+    if (HasWord(text, "DOS", false) || HasWord(text, "DOSKEY", false)) return true;
+  }
+  return false;
+}
+
 void FamilyRules(const Entry& e, const Definition& d, std::vector<Problem>* out) {
   if (IsDosVersion(e.name)) {
     const std::string who = "una versión del DOS", like = ", como MS-DOS";
@@ -133,7 +142,12 @@ void FamilyRules(const Entry& e, const Definition& d, std::vector<Problem>* out)
     }
     Want(e, kDosColumn, '1', "una Meta-Sarta del PROMPT", " (la marca D.O.S.)", out);
   }
-  if (sig == '5') Want(e, kInfoColumn, '0', "una tecla", " (Hardware)", out);
+  if (sig == '5') {
+    Want(e, kInfoColumn, '0', "una tecla", " (Hardware)", out);
+    if (e.code[kDosColumn] == ' ' && NamesTheDos(e)) {
+      Want(e, kDosColumn, '1', "una tecla que su ficha explica en el DOS", ", como PLANTILLA", out);
+    }
+  }
 }
 
 // The labels of the DOS's own contexts: a meaning under one of them is a

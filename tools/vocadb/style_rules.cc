@@ -2,6 +2,7 @@
 // each meaning.
 #include <string>
 
+#include "bgi.h"
 #include "console/cp437.h"
 #include "entry_rules.h"
 #include "languages.h"
@@ -317,6 +318,79 @@ void LanguageOrder(const Entry& e, const Meaning& m, const std::vector<LanguageW
   }
 }
 
+// One language of a label: "Pascal 7 (Graph)" is Pascal, its name and
+// version "Pascal 7", its detail "Graph".
+struct LabelItem {
+  int language = 0;
+  std::string_view named, detail;
+};
+
+// The languages of the label that opens `t`, up to its colon; none when
+// the meaning does not open with a label.
+std::vector<LabelItem> LabelItems(std::string_view t, const std::vector<LanguageWord>& words) {
+  std::vector<LabelItem> items;
+  size_t at = 0;
+  for (const LanguageWord& w : words) {
+    if (w.begin < at) continue;  // inside a detail: "C (Turbo C)"
+    if (w.begin != at) return {};
+    const size_t after = w.end + VersionLength(t.substr(w.end));
+    const size_t detail = DetailLength(t.substr(after));
+    items.push_back({w.language, t.substr(w.begin, after - w.begin),
+                     detail > 0 ? t.substr(after + 2, detail - 3) : std::string_view()});
+    at = after + detail;
+    if (t.substr(at, 1) == ":") return items;
+    bool linked = false;
+    for (std::string_view gap : {", ", " y ", " o ", " e "}) {
+      if (t.substr(at, gap.size()) != gap) continue;
+      at += gap.size();
+      linked = true;
+      break;
+    }
+    if (!linked) return {};
+  }
+  return {};
+}
+
+// A word of Borland's graphics under a label that names C or Pascal with no
+// detail, as the standard's C would be named: "C y Pascal:" for
+// "C y Pascal (BGI):".
+void BgiLabel(const Entry& e, const Meaning& m, const std::vector<LanguageWord>& words,
+              std::vector<Problem>* out) {
+  if (!IsBgiWord(e.name)) return;
+  const std::vector<LabelItem> items = LabelItems(m.text, words);
+  if (items.empty() || items.back().detail == "BGI") return;
+  bool bare = false, only_c_and_pascal = true;
+  for (const LabelItem& item : items) {
+    const bool bgi_language = item.language == kC || item.language == kPascal;
+    bare = bare || (bgi_language && item.detail.empty());
+    only_c_and_pascal = only_c_and_pascal && bgi_language;
+  }
+  if (!bare) return;
+  std::string wanted;
+  if (items.size() == 2 && only_c_and_pascal && items[0].detail.empty() &&
+      items[1].detail.empty()) {
+    wanted = std::string(items[0].named) + " y " + std::string(items[1].named) + " (BGI)";
+  } else {
+    for (size_t k = 0; k < items.size(); ++k) {
+      const LabelItem& item = items[k];
+      if (k > 0) wanted += k + 1 == items.size() ? " y " : ", ";
+      wanted += item.named;
+      if (!item.detail.empty()) {
+        wanted += " (" + std::string(item.detail) + ")";
+      } else if (item.language == kPascal) {
+        wanted += " (Graph)";
+      } else if (item.language == kC) {
+        wanted += items.size() == 1 ? " (Turbo C, graphics.h)" : " (graphics.h)";
+      }
+    }
+  }
+  const std::string_view t = m.text;
+  Warn(e, m.line,
+       "la etiqueta «" + Utf8(t.substr(0, t.find(':') + 1)) +
+           "» no dice que la palabra es de los gráficos BGI: escriba «" + Utf8(wanted) + ":»",
+       out);
+}
+
 // A meaning that runs from line 1 into line 2 but would fit at the start of
 // line 2.
 void AcrossTheBreak(const Entry& e, const Definition& d, std::vector<Problem>* out) {
@@ -346,6 +420,7 @@ void StyleWarnings(const Entry& entry, const Definition& definition, std::vector
     UnitAtEnd(entry, m, words, out);
     MeaningStart(entry, m, words, out);
     LanguageOrder(entry, m, words, out);
+    BgiLabel(entry, m, words, out);
   }
 }
 
