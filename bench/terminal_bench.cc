@@ -16,7 +16,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/terminal.h"
-#include "mainscreen/vo1.h"
+#include "mainscreen/main_screen.h"
 #include "session.h"
 #include "title/art.h"
 #include "title/title.h"

@@ -1,4 +1,4 @@
-#include "mainscreen/vo1.h"
+#include "mainscreen/main_screen.h"
 
 #include <string>
 #include <vector>
