@@ -5,7 +5,7 @@
 
 #include "mainscreen/drawing.h"
 #include "pages/pages.h"
-#include "quiz/juego.h"
+#include "quiz/quiz.h"
 #include "session_report.h"
 #include "termtable/term_record.h"
 #include "text/text.h"

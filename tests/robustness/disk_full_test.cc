@@ -16,7 +16,7 @@
 
 #include "pages/pages.h"
 #include "posix/fd.h"
-#include "quiz/juego.h"
+#include "quiz/quiz.h"
 #include "robustness/child_process.h"
 #include "startup/vocas.h"
 #include "support/fixtures.h"

@@ -11,7 +11,7 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 
 # (file under src/, the header it includes, allowed)
 CASES = [
-    ("mainscreen/vo1.cc", "quiz/juego.h", True),
+    ("mainscreen/vo1.cc", "quiz/quiz.h", True),
     ("mainscreen/vo1.cc", "pages/pages.h", True),
     ("quiz/juego.cc", "drawing/banner.h", True),
     ("pages/help.cc", "drawing/banner.h", True),

@@ -1,6 +1,6 @@
 // JUEGO: ten questions on terms picked by a count that the user stops with a
 // key; the definition and a hint are shown, the term is asked for.
-#include "quiz/juego.h"
+#include "quiz/quiz.h"
 
 #include <chrono>
 #include <string>
