@@ -18,7 +18,7 @@
 #include "posix/fd.h"
 #include "quiz/quiz.h"
 #include "robustness/child_process.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
 

@@ -32,7 +32,7 @@ CASES = [
     ("termtable/term_record.h", "session.h", False),
     ("drawing/banner.h", "mainscreen/drawing.h", False),
     ("text/trim.h", "console/console.h", False),
-    ("mainscreen/vo1.cc", "startup/vocas.h", False),
+    ("mainscreen/vo1.cc", "startup/startup.h", False),
     ("widgets/frame.h", "console/console.h", False),  # a folder with no place
     ("quiz/juego.cc", "nowhere/thing.h", False),
 ]

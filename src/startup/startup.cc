@@ -1,4 +1,4 @@
-#include "startup/vocas.h"
+#include "startup/startup.h"
 
 #include "mainscreen/main_screen.h"
 #include "session_report.h"
