@@ -16,10 +16,10 @@ README = """# A tree
 | folder | what it is for | public headers | may include |
 |---|---|---|---|
 | `src/session*` | the session | `session.h` | |
-| `src/startup/` | start | `vocas.h` | |
-| `src/mainscreen/` | main screen | `vo1.h` | |
+| `src/startup/` | start | `startup.h` | |
+| `src/mainscreen/` | main screen | `main_screen.h` | |
 | `src/pages/` | pages | `pages.h` | |
-| `src/quiz/` | quiz | `juego.h`, `rules.h` | |
+| `src/quiz/` | quiz | `quiz.h`, `rules.h` | |
 | `src/title/` | title | `title.h` | |
 | `src/drawing/` | drawing | `banner.h` | |
 | `src/termtable/` | term table | `term_record.h` | |
@@ -33,21 +33,21 @@ README = """# A tree
 # (file in the tree, the header it includes, allowed)
 CASES = [
     # Under src/: downwards only, and only a folder's public headers.
-    ("src/mainscreen/vo1.cc", "quiz/juego.h", True),
-    ("src/mainscreen/vo1.cc", "pages/pages.h", True),
-    ("src/mainscreen/vo1.cc", "session.h", True),
-    ("src/quiz/juego.cc", "drawing/banner.h", True),
+    ("src/mainscreen/main_screen.cc", "quiz/quiz.h", True),
+    ("src/mainscreen/main_screen.cc", "pages/pages.h", True),
+    ("src/mainscreen/main_screen.cc", "session.h", True),
+    ("src/quiz/quiz.cc", "drawing/banner.h", True),
     ("src/pages/help.cc", "drawing/banner.h", True),
     ("src/drawing/banner.h", "console/console.h", True),
     ("src/session_report.h", "tablestore/status.h", True),
     ("src/termtable/term_record.h", "tablestore/table.h", True),
     ("src/tablestore/table.cc", "text/trim.h", True),
     ("src/console/colour.cc", "text/trim.h", True),
-    ("src/startup/vocas.cc", "title/title.h", True),
+    ("src/startup/startup.cc", "title/title.h", True),
     ("src/startup/main.cc", "voca_version.h", True),  # generated in the build folder
-    ("src/quiz/juego.cc", "quiz/rules.h", True),
-    ("src/quiz/juego.cc", "quiz/private_part.h", True),  # its own folder: any header
-    ("src/quiz/juego.cc", "mainscreen/drawing.h", False),
+    ("src/quiz/quiz.cc", "quiz/rules.h", True),
+    ("src/quiz/quiz.cc", "quiz/private_part.h", True),  # its own folder: any header
+    ("src/quiz/quiz.cc", "mainscreen/drawing.h", False),
     ("src/pages/help.cc", "mainscreen/banner.h", False),
     ("src/pages/help.cc", "quiz/rules.h", False),
     ("src/pages/help.cc", "console/cell_buffer.h", False),  # below, but not public
@@ -58,17 +58,17 @@ CASES = [
     ("src/termtable/term_record.h", "session.h", False),
     ("src/drawing/banner.h", "mainscreen/drawing.h", False),
     ("src/text/trim.h", "console/console.h", False),
-    ("src/mainscreen/vo1.cc", "startup/vocas.h", False),
+    ("src/mainscreen/main_screen.cc", "startup/startup.h", False),
     ("src/widgets/frame.h", "console/console.h", False),  # a folder with no place
-    ("src/quiz/juego.cc", "nowhere/thing.h", False),
+    ("src/quiz/quiz.cc", "nowhere/thing.h", False),
     # Beside src/: any folder's public headers, nothing else of src/.
     ("tools/vocadb/main.cc", "tablestore/table.h", True),
     ("tools/vocadb/main.cc", "tablestore/dbf.h", True),
     ("tools/vocadb/main.cc", "session.h", True),
     ("tools/vocadb/main.cc", "text.h", True),  # the tool's own text.h, beside it
-    ("web/browser_main.cc", "startup/vocas.h", True),
+    ("web/browser_main.cc", "startup/startup.h", True),
     ("web/browser_main.cc", "web/browser_backend.h", True),  # not a folder of src/
-    ("bench/screen_bench.cc", "mainscreen/vo1.h", True),
+    ("bench/screen_bench.cc", "mainscreen/main_screen.h", True),
     ("fuzz/fuzz_keys.cc", "fuzz/fuzz_support.h", True),
     ("tools/vocadb/main.cc", "tablestore/bytes.h", False),
     ("tools/condemo/condemo.cc", "console/key_decoder.h", False),
@@ -114,8 +114,8 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_a_folder_without_a_row_in_the_readme_fails(self):
         with tempfile.TemporaryDirectory() as root:
-            make_tree(root, README.replace("| `src/quiz/` | quiz | `juego.h`, `rules.h` | |\n", ""))
-            write_file(root, "src/quiz/juego.cc", "quiz/rules.h")
+            make_tree(root, README.replace("| `src/quiz/` | quiz | `quiz.h`, `rules.h` | |\n", ""))
+            write_file(root, "src/quiz/quiz.cc", "quiz/rules.h")
             result = run(root)
             self.assertEqual(result.returncode, 1, result.stderr)
             self.assertIn("no row for src/quiz", result.stderr)
@@ -123,7 +123,7 @@ class CheckLayersTest(unittest.TestCase):
     def test_a_readme_without_the_table_is_refused(self):
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, "# A tree\nNo layout here.\n")
-            write_file(root, "src/quiz/juego.cc", "quiz/rules.h")
+            write_file(root, "src/quiz/quiz.cc", "quiz/rules.h")
             result = run(root)
             self.assertEqual(result.returncode, 2, result.stderr)
             self.assertIn("no Layout table", result.stderr)
