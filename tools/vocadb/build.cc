@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dictionary_folder.h"
+#include "dictionary_table.h"
 #include "input.h"
 #include "output.h"
 #include "source.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "dictionary_table.h"
 #include "dictzip.h"
 #include "export_formats.h"
 #include "export_landing.h"

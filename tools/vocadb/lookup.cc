@@ -6,6 +6,7 @@
 
 #include "codepage.h"
 #include "console/cp437.h"
+#include "dictionary_table.h"
 #include "labels.h"
 #include "output.h"
 #include "table_page.h"

@@ -1,20 +1,14 @@
 // vocadb: makes, checks and reads the dictionary's table for the people who
 // keep it (the program itself never writes its table).
-#include <unistd.h>
-
-#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "dictionary_folder.h"
 #include "output.h"
-#include "tablestore/regular_file.h"
 #include "voca_version.h"
 #include "vocadb.h"
 
@@ -241,114 +235,6 @@ int Run(int argc, char** argv) {
 }
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
-  if (path != "-") return voca::ReadRegularFile(path, limit, bytes);
-  bytes->clear();
-  // One byte past the limit tells a longer input.
-  const int64_t got = voca::ReadBounded(STDIN_FILENO, uint64_t{limit} + 1,
-                                        [&](std::string_view block) { bytes->append(block); });
-  const int err = got < 0 ? errno : static_cast<uint64_t>(got) > limit ? EFBIG : 0;
-  if (err != 0) {
-    bytes->clear();
-    errno = err;
-  }
-  return err == 0;
-}
-
-bool EnterFolder(const Args& args) {
-  const std::string dir = DictionaryFolder(args);
-  if (chdir(dir.c_str()) == 0) return true;
-  Fail(args.command, "no se puede entrar en la carpeta «" + dir + "»: " + std::strerror(errno));
-  return false;
-}
-
-int FailInFolder(const Args& args, const voca::Status& status) {
-  std::error_code error;
-  const std::string here = std::filesystem::current_path(error).string();
-  const std::string hint =
-      args.dir.empty()
-          ? " (sin -C, la carpeta actual si tiene VOCA.DBF, si no la de datos del usuario o el "
-            "diccionario instalado; indique otra con -C CARPETA)"
-          : "";
-  voca::Status shown = status;
-  if (!shown.name.empty() && shown.name.find('/') == std::string::npos) {
-    shown.name = here + "/" + shown.name;
-  }
-  return Fail(args.command, Describe(shown) + hint);
-}
-
-bool MakeFolder(const Args& args, const std::string& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (!error) return true;
-  Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + std::strerror(error.value()));
-  return false;
-}
-
-int Fail(const std::string& command, const std::string& message) {
-  Complainf("vocadb: %s: %s\n", command.c_str(), message.c_str());
-  return kExitFailure;
-}
-
-std::string Describe(const voca::Status& status) {
-  using voca::StatusCode;
-  const std::string name = "«" + status.name + "»";
-  const std::string why =
-      status.os_error != 0 ? std::string(": ") + std::strerror(status.os_error) : "";
-  switch (status.code) {
-    case StatusCode::kOpenError:
-      // The folder held by another writer past the wait, or its table
-      // changed under every build.
-      if (status.os_error == EWOULDBLOCK) {
-        return name + ": otro proceso está escribiendo en su carpeta; no se ha escrito nada " +
-               "(vuelva a intentarlo)";
-      }
-      return "no se puede abrir " + name + why;
-    case StatusCode::kIndexCorrupted:
-      return "el índice" + (status.name.empty() ? std::string() : " " + name) +
-             " está dañado (vocadb index lo rehace)";
-    case StatusCode::kTableCorrupted:
-      return "la tabla" + (status.name.empty() ? std::string() : " " + name) +
-             " está dañada (vocadb check la examina)";
-    case StatusCode::kUndefinedField:
-      return "la tabla no tiene el campo " + status.name;
-    case StatusCode::kTypeMismatch:
-      return "un campo que no es de tipo carácter se lee como texto";
-    case StatusCode::kDiskFull:
-      return "no cabe en el disco" + (status.name.empty() ? std::string() : " " + name) + why;
-    case StatusCode::kOutOfMemory:
-      return "no queda memoria";
-    case StatusCode::kOk:
-      break;
-  }
-  return "correcto";
-}
-
-int Fail(const std::string& command, const voca::Status& status) {
-  return Fail(command, Describe(status));
-}
-
-void Warn(const std::string& command, const std::string& message) {
-  Complainf("vocadb: %s: aviso: %s\n", command.c_str(), message.c_str());
-}
-
-int UsageError(const std::string& command, const std::string& message) {
-  Complainf("vocadb: %s: %s (vocadb %s --help)\n", command.c_str(), message.c_str(),
-            command.c_str());
-  return kExitUsage;
-}
-
-std::string Count(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string Tally(size_t problems, size_t warnings) {
-  const std::string said_warnings = Count(warnings, "aviso", "avisos");
-  if (problems == 0) return said_warnings;
-  const std::string said = Count(problems, "problema", "problemas");
-  return warnings == 0 ? said : said + " y " + said_warnings;
-}
 
 }  // namespace vocadb
 
