@@ -5,11 +5,17 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "dictionary_folder.h"
+#include "table_check.h"
+#include "table_page.h"
+#include "tablestore/dbf.h"
+#include "tablestore/files.h"
 
 namespace vocadb {
+namespace {
 
 bool EnterFolder(const Args& args) {
   const std::string dir = DictionaryFolder(args);
@@ -31,6 +37,58 @@ int FailInFolder(const Args& args, const voca::Status& status) {
     shown.name = here + "/" + shown.name;
   }
   return Fail(args.command, Describe(shown) + hint);
+}
+
+// Warns about what would break the screens in a table that still indexes:
+// another code page, fields of the wrong type or width.
+void WarnAboutTable(const std::string& command, const std::string& path) {
+  if (path.empty()) return;
+  WarnAboutPage(command, path);
+  std::unique_ptr<voca::DbfFile> dbf;
+  if (!voca::DbfFile::Open(path, path, &dbf).ok()) return;
+  for (const TableProblem& p : FieldProblems(*dbf)) Warn(command, p.where + ": " + p.message);
+}
+
+// Opens VOCA with its index as the start-up does.
+voca::Status OpenWithIndex(voca::Table* table) {
+  voca::Status status = table->Use("VOCA");
+  if (status.ok()) status = table->SetIndex("XAN_TER");
+  if (status.ok()) status = table->GoTop();
+  return status;
+}
+
+// Opens VOCA in the folder entered, in `order`.
+voca::Status OpenInFolder(TableOrder order, voca::Table* table) {
+  voca::Status status = voca::Status::Ok();
+  switch (order) {
+    case TableOrder::kIndex:
+      return OpenWithIndex(table);
+    case TableOrder::kIndexWhenThere:
+      // Looked for in the folder entered, not in the one the tool started in.
+      return voca::FileExists("XAN_TER.NTX") ? OpenWithIndex(table) : table->Use("VOCA");
+    case TableOrder::kNewIndex:
+      // The same two statements as the rebuild at start-up.
+      status = table->Use("VOCA");
+      if (status.ok()) status = table->IndexOn("NAME", "XAN_TER");
+      break;
+  }
+  return status;
+}
+
+}  // namespace
+
+bool OpenDictionary(const Args& args, TableOrder order, voca::Table* table) {
+  if (!EnterFolder(args)) return false;
+  const std::string dbf = voca::ResolveFileName("VOCA.DBF");
+  if (order == TableOrder::kNewIndex) {
+    WarnAboutTable(args.command, dbf);
+  } else if (!dbf.empty()) {
+    WarnAboutPage(args.command, dbf);
+  }
+  const voca::Status status = OpenInFolder(order, table);
+  if (status.ok()) return true;
+  FailInFolder(args, status);
+  return false;
 }
 
 }  // namespace vocadb

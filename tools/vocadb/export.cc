@@ -9,8 +9,6 @@
 #include "export_landing.h"
 #include "labels.h"
 #include "output.h"
-#include "table_page.h"
-#include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
 #include "text/text.h"
@@ -57,17 +55,12 @@ int Export(const Args& args) {
   }
   std::error_code error;
   const std::string dir = std::filesystem::absolute(args.positional[0], error).string();
-  if (!EnterFolder(args)) return kExitFailure;
-  const std::string dbf = voca::ResolveFileName("VOCA.DBF");
-  if (!dbf.empty()) WarnAboutPage(args.command, dbf);
-  voca::Table table;
-  voca::Status status = table.Use("VOCA");
   // In the index's order, as the program shows the terms: a table without
   // its index is not exported.
-  if (status.ok()) status = table.SetIndex("XAN_TER");
-  if (status.ok()) status = table.GoTop();
-  if (!status.ok()) return FailInFolder(args, status);
+  voca::Table table;
+  if (!OpenDictionary(args, TableOrder::kIndex, &table)) return kExitFailure;
 
+  voca::Status status = voca::Status::Ok();
   std::vector<ExportEntry> entries;
   for (; !table.Eof(); status = table.Skip(1)) {
     if (!status.ok()) return Fail(args.command, status);
