@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dictzip.h"
+#include "text.h"
 #include "vocadb.h"
 
 namespace vocadb {
@@ -68,12 +69,9 @@ std::vector<std::string_view> ExportFileNames() {
 }
 
 std::string ExportFormatNames(std::string_view between, std::string_view last) {
-  std::string names;
-  for (size_t i = 0; i < std::size(kFormats); ++i) {
-    if (i > 0) names += i + 1 == std::size(kFormats) ? last : between;
-    names += kFormats[i].name;
-  }
-  return names;
+  std::vector<std::string> names;
+  for (const ExportFormat& format : kFormats) names.emplace_back(format.name);
+  return JoinWords(names, between, last);
 }
 
 }  // namespace vocadb
