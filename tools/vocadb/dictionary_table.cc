@@ -17,6 +17,8 @@
 namespace vocadb {
 namespace {
 
+// Changes into the folder of -C, else the one that voca would use; false
+// after the message when it cannot.
 bool EnterFolder(const Args& args) {
   const std::string dir = DictionaryFolder(args);
   if (chdir(dir.c_str()) == 0) return true;
@@ -24,7 +26,10 @@ bool EnterFolder(const Args& args) {
   return false;
 }
 
-int FailInFolder(const Args& args, const voca::Status& status) {
+// Reports a store operation that failed in the folder entered: the names
+// it gives are that folder's, and without -C the message says how the
+// folder was chosen and how to name another one.
+void FailInFolder(const Args& args, const voca::Status& status) {
   std::error_code error;
   const std::string here = std::filesystem::current_path(error).string();
   const std::string hint =
@@ -36,7 +41,7 @@ int FailInFolder(const Args& args, const voca::Status& status) {
   if (!shown.name.empty() && shown.name.find('/') == std::string::npos) {
     shown.name = here + "/" + shown.name;
   }
-  return Fail(args.command, Describe(shown) + hint);
+  Fail(args.command, Describe(shown) + hint);
 }
 
 // Warns about what would break the screens in a table that still indexes:

@@ -4,7 +4,6 @@
 
 #include "codepage.h"
 #include "export_table.h"
-#include "output.h"
 #include "text.h"
 
 namespace vocadb {
