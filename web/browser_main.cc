@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "session.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "tablestore/table.h"
 #include "web/browser_backend.h"
 

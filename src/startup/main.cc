@@ -14,7 +14,7 @@
 #include "console/terminal.h"
 #include "session.h"
 #include "startup/data_folder.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "text/unicode.h"
 #include "voca_version.h"
 
