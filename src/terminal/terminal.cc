@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -22,11 +22,11 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
-#include "console/output_pace.h"
-#include "console/screen_writer.h"
 #include "console/speaker.h"
-#include "console/terminal_caps.h"
-#include "console/terminal_restore.h"
+#include "terminal/output_pace.h"
+#include "terminal/screen_writer.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_restore.h"
 #include "text/unicode.h"
 
 namespace voca {
