@@ -22,7 +22,7 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
-#include "console/speaker.h"
+#include "sound/speaker.h"
 #include "terminal/output_pace.h"
 #include "terminal/screen_writer.h"
 #include "terminal/terminal_caps.h"

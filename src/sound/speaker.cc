@@ -1,6 +1,6 @@
 // The speaker: tones on the 18.2 Hz clock, through the sound server when
 // there is one, else through the terminal's bell.
-#include "console/speaker.h"
+#include "sound/speaker.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <thread>
 
-#include "console/speaker_pulse.h"
 #include "posix/fd.h"
+#include "sound/speaker_pulse.h"
 
 namespace voca {
 namespace {
