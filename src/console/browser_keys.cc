@@ -1,7 +1,7 @@
 #include "console/browser_keys.h"
 
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "text/cp437.h"
 
 namespace voca {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
 #include "terminal/fake_terminal.h"
+#include "text/cp437.h"
 
 namespace voca {
 namespace {

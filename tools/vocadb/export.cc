@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "console/cp437.h"
 #include "dictzip.h"
 #include "export_formats.h"
 #include "export_landing.h"
@@ -12,6 +11,7 @@
 #include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
+#include "text/cp437.h"
 #include "text/text.h"
 #include "vocadb.h"
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "codepage.h"
-#include "console/cp437.h"
 #include "labels.h"
 #include "output.h"
 #include "table_page.h"
@@ -13,6 +12,7 @@
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
 #include "text.h"
+#include "text/cp437.h"
 #include "text/text.h"
 #include "text/unicode.h"
 #include "vocadb.h"
