@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "console/browser_keys.h"
 #include "console/keys.h"
+#include "web/core/browser_keys.h"
 
 // The page's side of the backend is in web/js/: screen.js draws, keys.js
 // queues the keyboard, sound.js plays the tones.
