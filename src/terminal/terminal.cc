@@ -21,6 +21,7 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
+#include "console/pc_clock.h"
 #include "posix/fd.h"
 #include "sound/speaker.h"
 #include "terminal/output_pace.h"
@@ -31,13 +32,6 @@
 
 namespace voca {
 namespace {
-
-// The time one iteration of an empty counting loop took on the machine the
-// program's pauses were written for.
-constexpr std::chrono::microseconds kPauseIterationTime{300};
-
-// The display's refresh rate, for the waits for its retrace.
-constexpr int kRefreshHertz = 70;
 
 constexpr size_t kReadChunk = 4096;
 
@@ -446,7 +440,7 @@ void Tty::Pause(long iterations) {
   Await(Clock::now() + iterations * kPauseIterationTime, {});
 }
 
-// The ticks of a steady 70 Hz clock counted from when the terminal was opened,
+// The ticks of a steady clock at the refresh rate counted from when the terminal was opened,
 // so that waits do not drift however long the work between them takes.
 void Tty::WaitRefresh() {
   if (kind_ == DisplayKind::kMonochrome) return;
