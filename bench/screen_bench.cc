@@ -16,7 +16,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "mainscreen/drawing.h"
-#include "mainscreen/vo1.h"
+#include "mainscreen/main_screen.h"
 #include "session.h"
 #include "termtable/term_record.h"
 

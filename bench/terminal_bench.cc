@@ -15,7 +15,7 @@
 #include "child_process.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "mainscreen/vo1.h"
+#include "mainscreen/main_screen.h"
 #include "session.h"
 #include "terminal/terminal.h"
 #include "title/art.h"
@@ -143,15 +143,18 @@ BENCHMARK_CAPTURE(BM_MainKeyBytes, shipped, true)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1);
 
-std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
-
-// One band of the title's step: moved one column (function 1 left, 2 right),
-// the step's banner character written into the vacated column.
-void StepBand(Console& con, const std::array<std::string, kBannerRowCount>& rows, int function,
+// One band of the title's step: moved one column left or right, the step's
+// banner character written into the vacated column.
+void StepBand(Console& con, const std::array<std::string, kBannerRowCount>& rows, ScrollMove move,
               int fill, int top, int index) {
-  ASCROLL(con, Chr(function), Chr(1), Chr(fill), Chr(top), Chr(0), Chr(top + kBannerRowCount - 1),
-          Chr(kCols - 1));
-  const int col = function == 1 ? kCols - 1 : 0;
+  ASCROLL(con, Scroll{.move = move,
+                      .count = 1,
+                      .fill = static_cast<uint8_t>(fill),
+                      .top = top,
+                      .left = 0,
+                      .bottom = top + kBannerRowCount - 1,
+                      .right = kCols - 1});
+  const int col = move == ScrollMove::kShiftLeft ? kCols - 1 : 0;
   for (int k = 0; k < kBannerRowCount; ++k) con.Say(top + k, col, rows[k].substr(index, 1));
 }
 
@@ -336,9 +339,9 @@ int TitleStepChild(ChildLink& link) {
   std::vector<double> seconds;
   for (int I = 1; I <= kTitleSteps; ++I) {
     const auto start = Clock::now();
-    StepBand(con, rows, 2, I, 1, StepIndex(I));
-    StepBand(con, rows, 1, I, 9, StepIndex(I));
-    StepBand(con, rows, 2, I, 17, StepIndex(I));
+    StepBand(con, rows, ScrollMove::kShiftRight, I, 1, StepIndex(I));
+    StepBand(con, rows, ScrollMove::kShiftLeft, I, 9, StepIndex(I));
+    StepBand(con, rows, ScrollMove::kShiftRight, I, 17, StepIndex(I));
     con.Inkey();  // the step's keyboard poll puts the screen on the terminal
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     terminal->Flush();

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "session.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "tablestore/table.h"
 #include "text/cp437.h"
 #include "web/browser_backend.h"

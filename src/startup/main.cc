@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "session.h"
 #include "startup/data_folder.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "terminal/terminal.h"
 #include "text/unicode.h"
 #include "voca_version.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "mainscreen/vo1.h"
+#include "mainscreen/main_screen.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
 

@@ -16,9 +16,9 @@
 
 #include "pages/pages.h"
 #include "posix/fd.h"
-#include "quiz/juego.h"
+#include "quiz/quiz.h"
 #include "robustness/child_process.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
 

@@ -20,7 +20,7 @@
 #include "pages/pages.h"
 #include "posix/fd.h"
 #include "robustness/child_process.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
 

@@ -25,7 +25,7 @@
 #include "posix/fd.h"
 #include "robustness/child_process.h"
 #include "robustness/traced_kill.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
 #include "tablestore/files.h"

@@ -11,19 +11,19 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 
 # (file under src/, the header it includes, allowed)
 CASES = [
-    ("mainscreen/vo1.cc", "quiz/juego.h", True),
-    ("mainscreen/vo1.cc", "pages/pages.h", True),
-    ("quiz/juego.cc", "drawing/banner.h", True),
+    ("mainscreen/main_screen.cc", "quiz/quiz.h", True),
+    ("mainscreen/main_screen.cc", "pages/pages.h", True),
+    ("quiz/quiz.cc", "drawing/banner.h", True),
     ("pages/help.cc", "drawing/banner.h", True),
     ("drawing/banner.h", "console/console.h", True),
     ("session_report.h", "tablestore/status.h", True),
     ("termtable/term_record.h", "tablestore/table.h", True),
     ("tablestore/table.cc", "text/trim.h", True),
     ("console/colour.cc", "text/trim.h", True),
-    ("startup/vocas.cc", "title/title.h", True),
+    ("startup/startup.cc", "title/title.h", True),
     ("startup/main.cc", "voca_version.h", True),  # generated in the build folder
-    ("quiz/juego.cc", "quiz/rules.h", True),
-    ("quiz/juego.cc", "mainscreen/drawing.h", False),
+    ("quiz/quiz.cc", "quiz/rules.h", True),
+    ("quiz/quiz.cc", "mainscreen/drawing.h", False),
     ("pages/help.cc", "mainscreen/banner.h", False),
     ("pages/help.cc", "quiz/rules.h", False),
     ("tablestore/report.h", "console/console.h", False),
@@ -32,9 +32,9 @@ CASES = [
     ("termtable/term_record.h", "session.h", False),
     ("drawing/banner.h", "mainscreen/drawing.h", False),
     ("text/trim.h", "console/console.h", False),
-    ("mainscreen/vo1.cc", "startup/vocas.h", False),
+    ("mainscreen/main_screen.cc", "startup/startup.h", False),
     ("widgets/frame.h", "console/console.h", False),  # a folder with no place
-    ("quiz/juego.cc", "nowhere/thing.h", False),
+    ("quiz/quiz.cc", "nowhere/thing.h", False),
 ]
 
 

@@ -14,7 +14,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "session.h"
-#include "startup/vocas.h"
+#include "startup/startup.h"
 
 namespace {
 

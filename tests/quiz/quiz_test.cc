@@ -1,6 +1,6 @@
 // The quiz played on the headless console: its screens, outcomes, tones,
 // counters, the pick by the time waited and the end.
-#include "quiz/juego.h"
+#include "quiz/quiz.h"
 
 #include <gtest/gtest.h>
 

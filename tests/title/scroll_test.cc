@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -89,12 +90,24 @@ const ScrollCase kCases[] = {
     {"ReversedColumnsDoNothing", 6, 1, 2, 7, 3, 3, kSame},
 };
 
-// Runs every case on a colour and on a monochrome display: the cells must be
-// the same, and only the colour display waits, once per column shift.
+// Whether a case can be given in numbers: one of the four moves, no value
+// given as an empty text and none padded.
+bool InNumbers(const ScrollCase& c) {
+  const bool move = c.function == 1 || c.function == 2 || c.function == 6 || c.function == 7;
+  return move && !c.padded && c.count != kEmpty;
+}
+
+// Runs every case on a colour and on a monochrome display, through the seven
+// texts and, where the case can be given so, through the numbers: the cells
+// must be the same, and only the colour display waits, once per column shift.
 TEST(Ascroll, TableOfWindows) {
-  for (bool colour : {true, false}) {
+  const std::pair<bool, bool> kModes[] = {
+      {true, false}, {false, false}, {true, true}, {false, true}};
+  for (const auto& [colour, numbers] : kModes) {
     for (const ScrollCase& c : kCases) {
-      SCOPED_TRACE(std::string(c.name) + (colour ? " colour" : " monochrome"));
+      if (numbers && !InNumbers(c)) continue;
+      SCOPED_TRACE(std::string(c.name) + (colour ? " colour" : " monochrome") +
+                   (numbers ? " numbers" : " texts"));
       HeadlessBackend backend;
       backend.SetColour(colour);
       Console con(backend);
@@ -102,8 +115,13 @@ TEST(Ascroll, TableOfWindows) {
       CellBuffer before = con.cells();
 
       const bool p = c.padded;
-      ASCROLL(con, Arg(c.function, p), Arg(c.count, p), Arg(kFill, p), Arg(c.top, p),
-              Arg(c.left, p), Arg(c.bottom, p), Arg(c.right, p));
+      if (numbers) {
+        ASCROLL(con, Scroll{static_cast<ScrollMove>(c.function), c.count, kFill, c.top, c.left,
+                            c.bottom, c.right});
+      } else {
+        ASCROLL(con, Arg(c.function, p), Arg(c.count, p), Arg(kFill, p), Arg(c.top, p),
+                Arg(c.left, p), Arg(c.bottom, p), Arg(c.right, p));
+      }
 
       CellBuffer expected = before;
       for (size_t r = 0; r < c.expected.size(); ++r) {

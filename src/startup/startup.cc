@@ -1,6 +1,6 @@
-#include "startup/vocas.h"
+#include "startup/startup.h"
 
-#include "mainscreen/vo1.h"
+#include "mainscreen/main_screen.h"
 #include "session_report.h"
 #include "title/title.h"
 

@@ -1,6 +1,6 @@
 // JUEGO: ten questions on terms picked by a count that the user stops with a
 // key; the definition and a hint are shown, the term is asked for.
-#include "quiz/juego.h"
+#include "quiz/quiz.h"
 
 #include <chrono>
 #include <string>
@@ -41,7 +41,7 @@ struct Game {
   long VVV = 0;
   long SO = 0;
   uint32_t F = 0;
-  std::string RESU, CA, NOM, ADI, PAL;
+  std::string CA, PAL;
 
   std::string Read(const char* field, int line) {
     std::string value;
@@ -75,7 +75,7 @@ void Game::DrawFixedPart() {
 void Game::Pick() {
   Console& con = s.con;
   con.SetColour("W+");
-  RESU = Trim(RESUL) + kPickPrompt;
+  const std::string RESU = Trim(RESUL) + kPickPrompt;
   con.Say(23, 0, RESU);
   con.SetColour("W");
   std::chrono::nanoseconds waited{0};
@@ -99,8 +99,6 @@ void Game::Ask() {
   CA.assign(kAnswerWidth, ' ');
   con.Say(18, 10, "Termino:                   ");
   con.EditField(18, 21, &CA);  // Esc leaves CA blank
-  NOM = UpperAZ(CA);
-  ADI = UpperAZ(CA);
   PAL = name;
 }
 
@@ -131,7 +129,7 @@ void Game::Verdict() {
 void Game::End() {
   Console& con = s.con;
   con.SetColour("W+");
-  RESU = Trim(RESUL) + kFinalPrompt;
+  const std::string RESU = Trim(RESUL) + kFinalPrompt;
   con.Say(23, 0, RESU);
   con.SetColour(kEndColours);
   // A final text of 80 characters or more runs into row 24, and the new line

@@ -6,6 +6,7 @@
 // counted iterations that the backend turns into time.  A pause of 0
 // iterations (after a key) makes no call to the backend at all.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "title/art.h"
@@ -18,18 +19,12 @@ constexpr int kSteps = 80;
 constexpr int kPasses = 3;
 constexpr long kFinalPause = 5500;
 
-constexpr int kShiftLeft = 1;
-constexpr int kShiftRight = 2;
-
 constexpr char kTopLeft = '\xDA';      // ┌
 constexpr char kTopRight = '\xBF';     // ┐
 constexpr char kBottomLeft = '\xC0';   // └
 constexpr char kBottomRight = '\xD9';  // ┘
 constexpr char kHorizontal = '\xC4';   // ─
 constexpr char kVertical = '\xB3';     // │
-
-// The one-character text whose code is `code`, as ASCROLL takes its values.
-std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 
 // The index (from 0) of the banner character that step I brings in: position
 // 79 - I counted from 1, where position 0 reads as the first character and
@@ -41,14 +36,19 @@ int StepIndex(int I) {
   return position - 1;
 }
 
-// Moves the band of rows top..top+7 one column (function 1 left, 2 right),
-// vacating a column with attribute `fill`, and writes the step's banner
-// character into that column.
-void StepBand(Console& con, const std::array<std::string, kBannerRowCount>& LI, int function,
-              int fill, int top, int index) {
-  ASCROLL(con, Chr(function), Chr(1), Chr(fill), Chr(top), Chr(0), Chr(top + kBannerRowCount - 1),
-          Chr(kCols - 1));
-  const int col = function == kShiftLeft ? kCols - 1 : 0;
+// Moves the band of rows top..top+7 one column (left or right), vacating a
+// column with attribute `fill`, and writes the step's banner character into
+// that column.
+void StepBand(Console& con, const std::array<std::string, kBannerRowCount>& LI, ScrollMove move,
+              uint8_t fill, int top, int index) {
+  ASCROLL(con, Scroll{.move = move,
+                      .count = 1,
+                      .fill = fill,
+                      .top = top,
+                      .left = 0,
+                      .bottom = top + kBannerRowCount - 1,
+                      .right = kCols - 1});
+  const int col = move == ScrollMove::kShiftLeft ? kCols - 1 : 0;
   for (int k = 0; k < kBannerRowCount; ++k) con.Say(top + k, col, LI[k].substr(index, 1));
 }
 
@@ -91,15 +91,17 @@ void MARLIN(Console& con) {
       // The first key taken removes every pause but the final one.
       if (con.Inkey() != kNoKey) PS1 = PS2 = PS3 = 0;
       const int index = StepIndex(I);
+      // Each step's vacated column takes the step number as its attribute.
+      const auto fill = static_cast<uint8_t>(I);
 
-      StepBand(con, LI, kShiftRight, I, 1, index);
+      StepBand(con, LI, ScrollMove::kShiftRight, fill, 1, index);
       if (Q >= 2) {
-        StepBand(con, LI, kShiftLeft, I, 9, index);
+        StepBand(con, LI, ScrollMove::kShiftLeft, fill, 9, index);
       } else {
         con.Pause(PS1);
       }
       if (Q == 3) {
-        StepBand(con, LI, kShiftRight, I, 17, index);
+        StepBand(con, LI, ScrollMove::kShiftRight, fill, 17, index);
       } else {
         con.Pause(PS2);
       }

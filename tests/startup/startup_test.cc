@@ -1,5 +1,5 @@
 // The start-up: title, the "!" rebuild, the open with its reports, the main screen.
-#include "startup/vocas.h"
+#include "startup/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,13 @@
 // the PC's text screen memory.  Column moves copy cells directly; row moves
 // behave as the BIOS scroll service does.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "title/title.h"
 
 namespace voca {
 namespace {
-
-constexpr int kShiftLeft = 1;
-constexpr int kShiftRight = 2;
-constexpr int kScrollUp = 6;
-constexpr int kScrollDown = 7;
 
 // The value a one-character argument carries: the code of its first
 // character; an empty text counts as 0.
@@ -66,12 +62,10 @@ void ScrollDown(CellBuffer& cells, const Window& w, int n, Cell blank) {
 
 }  // namespace
 
-void ASCROLL(Console& con, std::string_view function, std::string_view count, std::string_view fill,
-             std::string_view top, std::string_view left, std::string_view bottom,
-             std::string_view right) {
-  const int fn = Code(function);
-  if (fn != kShiftLeft && fn != kShiftRight && fn != kScrollUp && fn != kScrollDown) return;
-  const bool horizontal = fn == kShiftLeft || fn == kShiftRight;
+void ASCROLL(Console& con, const Scroll& scroll) {
+  assert(scroll.count >= 0 && scroll.top >= 0 && scroll.left >= 0);
+  const bool horizontal =
+      scroll.move == ScrollMove::kShiftLeft || scroll.move == ScrollMove::kShiftRight;
 
   // On a colour display the column moves wait for the refresh, as the PC
   // waited for the retrace before touching the screen memory; this paces the
@@ -80,28 +74,41 @@ void ASCROLL(Console& con, std::string_view function, std::string_view count, st
 
   // A window that reaches past the screen is cut at its edge; one with its
   // corners in the wrong order is empty and nothing moves.
-  Window w{Code(top), Code(left), std::min(Code(bottom), kRows - 1),
-           std::min(Code(right), kCols - 1)};
+  const Window w{scroll.top, scroll.left, std::min(scroll.bottom, kRows - 1),
+                 std::min(scroll.right, kCols - 1)};
   if (w.top > w.bottom || w.left > w.right) return;
 
   // A count larger than the window moves everything out: the window blanks.
-  const Cell blank{' ', static_cast<uint8_t>(Code(fill))};
-  int n = Code(count);
+  const Cell blank{' ', scroll.fill};
+  const int n = scroll.count;
   CellBuffer& cells = con.cells();
-  switch (fn) {
-    case kShiftLeft:
+  switch (scroll.move) {
+    case ScrollMove::kShiftLeft:
       ShiftLeft(cells, w, std::min(n, w.Width()), blank);
       break;
-    case kShiftRight:
+    case ScrollMove::kShiftRight:
       ShiftRight(cells, w, std::min(n, w.Width()), blank);
       break;
-    case kScrollUp:
+    case ScrollMove::kScrollUp:
       ScrollUp(cells, w, std::min(n, w.Height()), blank);
       break;
-    case kScrollDown:
+    case ScrollMove::kScrollDown:
       ScrollDown(cells, w, std::min(n, w.Height()), blank);
       break;
   }
+}
+
+void ASCROLL(Console& con, std::string_view function, std::string_view count, std::string_view fill,
+             std::string_view top, std::string_view left, std::string_view bottom,
+             std::string_view right) {
+  // A function code fits the enumeration's byte; only the four moves act.
+  const auto move = static_cast<ScrollMove>(Code(function));
+  if (move != ScrollMove::kShiftLeft && move != ScrollMove::kShiftRight &&
+      move != ScrollMove::kScrollUp && move != ScrollMove::kScrollDown) {
+    return;
+  }
+  ASCROLL(con, Scroll{move, Code(count), static_cast<uint8_t>(Code(fill)), Code(top), Code(left),
+                      Code(bottom), Code(right)});
 }
 
 }  // namespace voca

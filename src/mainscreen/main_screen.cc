@@ -1,11 +1,11 @@
-#include "mainscreen/vo1.h"
+#include "mainscreen/main_screen.h"
 
 #include <string>
 #include <vector>
 
 #include "mainscreen/drawing.h"
 #include "pages/pages.h"
-#include "quiz/juego.h"
+#include "quiz/quiz.h"
 #include "session_report.h"
 #include "termtable/term_record.h"
 #include "text/text.h"
@@ -51,12 +51,12 @@ void Back(Session& s) {
 void Search(Session& s) {
   Console& con = s.con;
   s.table.SetSoftSeek(true);
-  s.CA.assign(kSearchWidth, ' ');
+  std::string CA(kSearchWidth, ' ');
   con.Say(18, 10, "Termino:" + std::string(19, ' '));
-  con.EditField(18, 21, &s.CA);
-  s.NOM = UpperAZ(s.CA);
-  s.TIT = Trim(s.NOM);
-  RunReported(con, "VO1", kLineSeek, [&] { return s.table.Seek(s.TIT); });
+  con.EditField(18, 21, &CA);
+  const std::string NOM = UpperAZ(CA);
+  const std::string TIT = Trim(NOM);  // the key sought
+  RunReported(con, "VO1", kLineSeek, [&] { return s.table.Seek(TIT); });
   con.Say(18, 10, std::string(35, ' '));
   con.Say(23, 0, std::string(55, ' '));
 }
