@@ -8,16 +8,15 @@
 #include <memory>
 
 #include "dictionary_folder.h"
+#include "dictionary_table.h"
 #include "input.h"
 #include "output.h"
 #include "source.h"
 #include "spreadsheet.h"
 #include "table_check.h"
-#include "table_page.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/dbf.h"
 #include "tablestore/dbf_writer.h"
-#include "tablestore/files.h"
 #include "tablestore/folder_lock.h"
 #include "tablestore/ntx.h"
 #include "tablestore/signal_hold.h"
@@ -113,16 +112,6 @@ bool IsTablePath(const std::string& path) {
   return voca::EqualNoCase(std::string_view(path).substr(dot + 1), "DBF");
 }
 
-// Warns about what would break the screens in a table that still indexes:
-// another code page, fields of the wrong type or width.
-void WarnAboutTable(const std::string& command, const std::string& path) {
-  if (path.empty()) return;
-  WarnAboutPage(command, path);
-  std::unique_ptr<voca::DbfFile> dbf;
-  if (!voca::DbfFile::Open(path, path, &dbf).ok()) return;
-  for (const TableProblem& p : FieldProblems(*dbf)) Warn(command, p.where + ": " + p.message);
-}
-
 }  // namespace
 
 int Check(const Args& args) {
@@ -160,13 +149,8 @@ int Build(const Args& args) {
 }
 
 int Index(const Args& args) {
-  if (!EnterFolder(args)) return kExitFailure;
-  WarnAboutTable(args.command, voca::ResolveFileName("VOCA.DBF"));
-  // The same two statements as the rebuild at start-up.
   voca::Table table;
-  voca::Status status = table.Use("VOCA");
-  if (status.ok()) status = table.IndexOn("NAME", "XAN_TER");
-  if (!status.ok()) return FailInFolder(args, status);
+  if (!OpenDictionary(args, TableOrder::kNewIndex, &table)) return kExitFailure;
   Sayf("XAN_TER.NTX: %s\n", Count(table.LastRec(), "registro", "registros").c_str());
   return kExitOk;
 }

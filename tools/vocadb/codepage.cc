@@ -70,6 +70,12 @@ const char* PageName(Page page) {
   return "desconocida";
 }
 
+std::string SourcePageNames(std::string_view between, std::string_view last) {
+  std::vector<std::string> names;
+  for (Page page : kSourcePages) names.emplace_back(PageName(page));
+  return JoinWords(names, between, last);
+}
+
 Page ParsePageName(std::string_view name) {
   const std::string n = Normalized(name);
   if (n == "437" || n == "CP437" || n == "IBM437" || n == "OEM") return Page::kCp437;

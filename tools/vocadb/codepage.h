@@ -11,6 +11,13 @@ namespace vocadb {
 
 enum class Page { kCp437, kCp850, kCp1252, kLatin1, kUtf8, kUnknown };
 
+// The pages that convert reads a table from, in the order its messages
+// name them.
+constexpr Page kSourcePages[] = {Page::kCp850, Page::kCp1252, Page::kLatin1, Page::kUtf8};
+
+// The names of kSourcePages as JoinWords (text.h) joins them.
+std::string SourcePageNames(std::string_view between, std::string_view last);
+
 // "CP437", "CP850", "CP1252", "ISO-8859-1", "UTF-8"; "desconocida".
 const char* PageName(Page page);
 

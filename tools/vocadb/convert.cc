@@ -54,7 +54,7 @@ std::string Converted(Page page, std::string_view value, const std::string& wher
 std::optional<Page> PageToRead(const Args& args, const std::string& path, const TablePage& table,
                                int* code) {
   const std::string name = "«" + voca::SplitPath(path).base + "»";
-  const std::string pages = "CP850, CP1252, ISO-8859-1 o UTF-8";
+  const std::string pages = SourcePageNames(", ", " o ");
   if (args.from.empty()) {
     if (table.declared && table.page != Page::kUnknown) return table.page;
     *code = UsageError(args.command, name + " no dice en qué página de códigos está (" + table.how +

@@ -1,5 +1,6 @@
 #include "dictionary_folder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -91,6 +92,14 @@ bool CopyCompanions(const Args& args, const std::string& dir) {
                            (one ? "lo" : "los") + " pide en Marlin, Hoja de ayuda y Juego");
   }
   return true;
+}
+
+bool MakeFolder(const Args& args, const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error) return true;
+  Fail(args.command, "no se puede crear la carpeta «" + dir + "»: " + std::strerror(error.value()));
+  return false;
 }
 
 }  // namespace vocadb

@@ -2,13 +2,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "dictzip.h"
-#include "export_formats.h"
+#include "dictionary_table.h"
 #include "export_landing.h"
+#include "export_table.h"
 #include "labels.h"
 #include "output.h"
-#include "table_page.h"
-#include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
 #include "text/cp437.h"
@@ -25,48 +23,22 @@ ExportEntry EntryOfTerm(const voca::TermRecord& term) {
                  CategoryList(term));
 }
 
-// dictd's data as dictd's own tools leave it, voca.dict.dz; plain
-// voca.dict, which dictd reads too, where dictzip is not installed.
-bool Compressed(const Args& args, ExportFiles* files) {
-  const auto dict = files->find("voca.dict");
-  std::string dz, error;
-  switch (Dictzip(dict->second, &dz, &error)) {
-    case DictzipResult::kDone:
-      files->erase(dict);
-      (*files)["voca.dict.dz"] = std::move(dz);
-      return true;
-    case DictzipResult::kMissing:
-      Warn(args.command,
-           "dictzip no está instalado (paquete dictzip): voca.dict queda sin comprimir, y dictd "
-           "lo lee igual");
-      return true;
-    case DictzipResult::kFailed:
-      break;
-  }
-  Fail(args.command, error);
-  return false;
-}
-
 }  // namespace
 
 int Export(const Args& args) {
-  const bool dictd = args.format == "dictd";
-  if (!dictd && args.format != "stardict") {
-    return UsageError(args.command, "formato «" + args.format + "» desconocido: dictd o stardict");
+  const ExportFormat* format = FindExportFormat(args.format);
+  if (format == nullptr) {
+    return UsageError(args.command, "formato «" + args.format +
+                                        "» desconocido: " + ExportFormatNames(", ", " o "));
   }
   std::error_code error;
   const std::string dir = std::filesystem::absolute(args.positional[0], error).string();
-  if (!EnterFolder(args)) return kExitFailure;
-  const std::string dbf = voca::ResolveFileName("VOCA.DBF");
-  if (!dbf.empty()) WarnAboutPage(args.command, dbf);
-  voca::Table table;
-  voca::Status status = table.Use("VOCA");
   // In the index's order, as the program shows the terms: a table without
   // its index is not exported.
-  if (status.ok()) status = table.SetIndex("XAN_TER");
-  if (status.ok()) status = table.GoTop();
-  if (!status.ok()) return FailInFolder(args, status);
+  voca::Table table;
+  if (!OpenDictionary(args, TableOrder::kIndex, &table)) return kExitFailure;
 
+  voca::Status status = voca::Status::Ok();
   std::vector<ExportEntry> entries;
   for (; !table.Eof(); status = table.Skip(1)) {
     if (!status.ok()) return Fail(args.command, status);
@@ -84,8 +56,8 @@ int Export(const Args& args) {
   }
   if (!status.ok()) return Fail(args.command, status);
 
-  ExportFiles files = dictd ? DictdFiles(entries) : StardictFiles(entries);
-  if (dictd && !Compressed(args, &files)) return kExitFailure;
+  ExportFiles files;
+  if (!format->write(args.command, entries, &files)) return kExitFailure;
   status = LandExport(dir, files);
   if (!status.ok()) return Fail(args.command, status);
   std::string names;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "export_table.h"
 #include "posix/fd.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
@@ -25,9 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file that an export of either format writes.
-constexpr const char* kExportNames[] = {"voca.dict", "voca.dict.dz", "voca.index", "voca.ifo",
-                                        "voca.idx"};
 // The new set's folder beside the output folder OUT: ".OUT.new-" and six
 // letters or digits (mkdtemp's).
 constexpr char kLandingMark[] = ".new-";
@@ -35,7 +33,7 @@ constexpr size_t kLandingLetters = 6;
 constexpr int kNameTries = 100;
 
 bool IsExportName(const std::string& name) {
-  for (const char* known : kExportNames) {
+  for (std::string_view known : ExportFileNames()) {
     if (name == known) return true;
   }
   return false;
@@ -64,7 +62,9 @@ bool HoldsOnlyAnExport(const std::string& dir) {
 // Removes a folder made for a set: the files of an export in it, then the
 // folder itself when nothing else is left there.
 void RemoveSetFolder(const std::string& folder) {
-  for (const char* name : kExportNames) unlink((folder + "/" + name).c_str());
+  for (std::string_view name : ExportFileNames()) {
+    unlink((folder + "/" + std::string(name)).c_str());
+  }
   rmdir(folder.c_str());
 }
 

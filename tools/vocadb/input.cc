@@ -50,4 +50,18 @@ bool InputFile::Next(std::string_view* block) {
   return true;
 }
 
+bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit) {
+  if (path != "-") return voca::ReadRegularFile(path, limit, bytes);
+  bytes->clear();
+  // One byte past the limit tells a longer input.
+  const int64_t got = voca::ReadBounded(STDIN_FILENO, uint64_t{limit} + 1,
+                                        [&](std::string_view block) { bytes->append(block); });
+  const int err = got < 0 ? errno : static_cast<uint64_t>(got) > limit ? EFBIG : 0;
+  if (err != 0) {
+    bytes->clear();
+    errno = err;
+  }
+  return err == 0;
+}
+
 }  // namespace vocadb

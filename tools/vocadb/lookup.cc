@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "codepage.h"
+#include "dictionary_table.h"
 #include "labels.h"
 #include "output.h"
-#include "table_page.h"
-#include "tablestore/files.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
 #include "text.h"
@@ -94,40 +93,12 @@ void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std
   Emit(out + "}}}\n");
 }
 
-// Opens VOCA with its index as the start-up does.
-voca::Status OpenWithIndex(voca::Table* table) {
-  voca::Status status = table->Use("VOCA");
-  if (status.ok()) status = table->SetIndex("XAN_TER");
-  if (status.ok()) status = table->GoTop();
-  return status;
-}
-
 // The argument as code points: UTF-8, or text of an 8-bit locale; every
 // command refuses anything else as bad usage.
 bool Argument(const Args& args, const char* what, std::u32string* out) {
   if (DecodeUtf8(args.positional[0], out)) return true;
   if (voca::DecodeLocaleCharset(args.positional[0], out)) return true;
   UsageError(args.command, std::string(what) + " no es UTF-8 válido");
-  return false;
-}
-
-// The order a command reads the table in.
-enum class Order {
-  kIndex,           // alphabetical: the index must be there
-  kIndexWhenThere,  // alphabetical when the index is there, else the table's own
-};
-
-// Opens the table in the folder of -C, warning when it is not in code page
-// 437, in `order`.
-bool OpenTable(const Args& args, Order order, voca::Table* table) {
-  if (!EnterFolder(args)) return false;
-  const std::string dbf = voca::ResolveFileName("VOCA.DBF");
-  if (!dbf.empty()) WarnAboutPage(args.command, dbf);
-  // Looked for in the folder entered, not in the one the tool started in.
-  const bool indexed = order == Order::kIndex || voca::FileExists("XAN_TER.NTX");
-  const voca::Status status = indexed ? OpenWithIndex(table) : table->Use("VOCA");
-  if (status.ok()) return true;
-  FailInFolder(args, status);
   return false;
 }
 
@@ -143,7 +114,7 @@ int Similar(const Args& args, const std::u32string& text) {
   constexpr size_t kMostSimilar = 10;
   const std::u32string sought = Fold(text);
   voca::Table table;
-  if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
+  if (!OpenDictionary(args, TableOrder::kIndexWhenThere, &table)) return kExitFailure;
   // A typing slip or two; more for longer words.
   const size_t limit = std::max<size_t>(1, std::min<size_t>(3, sought.size() / 3));
   std::vector<Candidate> found;
@@ -192,7 +163,7 @@ int Lookup(const Args& args) {
     }
   }
   voca::Table table;
-  if (!OpenTable(args, Order::kIndex, &table)) return kExitFailure;
+  if (!OpenDictionary(args, TableOrder::kIndex, &table)) return kExitFailure;
 
   // As the search does: the entry field's width, trimmed.
   const std::string sought = voca::Trim(text.substr(0, kSearchWidth));
@@ -218,7 +189,7 @@ int Grep(const Args& args) {
   if (word.empty()) return UsageError(args.command, "PALABRA vacía");
   word = Fold(word);
   voca::Table table;
-  if (!OpenTable(args, Order::kIndexWhenThere, &table)) return kExitFailure;
+  if (!OpenDictionary(args, TableOrder::kIndexWhenThere, &table)) return kExitFailure;
   int matches = 0;
   voca::Status status = voca::Status::Ok();
   // Kept from term to term, so that their room is reused.

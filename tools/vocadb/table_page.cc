@@ -97,7 +97,8 @@ std::string PageWarning(const std::string& path, const TablePage& page) {
   if (page.page == Page::kUnknown) {
     return name + " está en una página de códigos desconocida (" + page.how +
            "), no en la 437 que lee el programa: las letras acentuadas saldrán cambiadas. "
-           "vocadb convert --desde CP850|CP1252|ISO-8859-1|UTF-8 la copia a la 437";
+           "vocadb convert --desde " +
+           SourcePageNames("|", "|") + " la copia a la 437";
   }
   return name + " está en " + PageName(page.page) + " (" + page.how +
          "), no en la página de códigos 437 que lee el programa: las letras acentuadas "

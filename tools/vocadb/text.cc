@@ -94,4 +94,14 @@ size_t EditDistance(std::u32string_view a, std::u32string_view b) {
   return row[b.size()];
 }
 
+std::string JoinWords(const std::vector<std::string>& words, std::string_view between,
+                      std::string_view last) {
+  std::string joined;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) joined += i + 1 == words.size() ? last : between;
+    joined += words[i];
+  }
+  return joined;
+}
+
 }  // namespace vocadb

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/utf8.h"
 
@@ -31,6 +32,11 @@ std::u32string UpperSpanish(std::u32string_view text);
 std::u32string FoldCp437(std::string_view bytes);
 // The same into *out, whose room is reused.
 void FoldCp437(std::string_view bytes, std::u32string* out);
+
+// The words one after another, `between` between two of them and `last`
+// before the last: ({"a", "b", "c"}, ", ", " o ") gives "a, b o c".
+std::string JoinWords(const std::vector<std::string>& words, std::string_view between,
+                      std::string_view last);
 
 // The edit distance (insertions, deletions, substitutions) between two texts.
 size_t EditDistance(std::u32string_view a, std::u32string_view b);

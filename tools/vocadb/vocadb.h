@@ -52,15 +52,6 @@ constexpr size_t kMaxInputBytes = size_t{256} << 20;
 // device, EISDIR for a folder, EFBIG when it is longer).
 bool ReadWholeFile(const std::string& path, std::string* bytes, size_t limit = kMaxInputBytes);
 
-// Changes into the dictionary's folder: the one of -C, else the one that
-// voca would use (dictionary_folder.h); false (after a message) when it
-// cannot.
-bool EnterFolder(const Args& args);
-
-// Fail for a store operation in the folder EnterFolder entered: names the
-// folder, and how to name another one with -C.
-int FailInFolder(const Args& args, const voca::Status& status);
-
 // Creates `dir` and the folders above it; false (after a message) when it
 // cannot.
 bool MakeFolder(const Args& args, const std::string& dir);
