@@ -15,9 +15,9 @@
 #include "child_process.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/terminal.h"
 #include "mainscreen/main_screen.h"
 #include "session.h"
+#include "terminal/terminal.h"
 #include "title/art.h"
 #include "title/title.h"
 

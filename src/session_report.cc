@@ -3,7 +3,7 @@
 #include <cassert>
 #include <string>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace voca {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "console/browser_keys.h"
 #include "console/keys.h"
+#include "console/pc_clock.h"
+#include "web/core/browser_keys.h"
 
 // The page's side of the backend is in web/js/: screen.js draws, keys.js
 // queues the keyboard, sound.js plays the tones.
@@ -62,9 +63,6 @@ EM_JS(void, voca_js_tone, (double hertz, double start_ms, double length_ms), {
 
 namespace voca {
 namespace {
-
-// Below this a tone is silence.
-constexpr double kLowestHertz = 20.0;
 
 constexpr int kKeyNameSize = 64;
 constexpr int kPasteBeginFlag = 16;
@@ -176,7 +174,8 @@ void BrowserBackend::WaitRefresh() {
 void BrowserBackend::Tone(double hertz, double ticks) {
   const double now = emscripten_get_now();
   const BrowserPace::ToneSpan span = pace_.Tone(now, ticks);
-  if (hertz >= kLowestHertz) voca_js_tone(hertz, span.start_ms - now, span.end_ms - span.start_ms);
+  if (hertz >= kLowestToneHertz)
+    voca_js_tone(hertz, span.start_ms - now, span.end_ms - span.start_ms);
   SleepUntil(span.end_ms);
   pace_.Waited(span.end_ms, emscripten_get_now());
 }

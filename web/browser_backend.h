@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/backend.h"
-#include "console/browser_pace.h"
+#include "web/core/browser_pace.h"
 
 namespace voca {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "session.h"
 #include "startup/startup.h"
 #include "tablestore/table.h"
+#include "text/cp437.h"
 #include "web/browser_backend.h"
 
 // JavaScript bodies, kept as written (the formatter would read them as C++).

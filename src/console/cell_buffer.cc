@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace voca {
 

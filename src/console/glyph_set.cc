@@ -1,6 +1,6 @@
 #include "console/glyph_set.h"
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace voca {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "text/cp437.h"
 
 namespace voca {
 namespace {
@@ -244,14 +244,14 @@ void KeyDecoder::Settle(std::vector<int>* keys) {
       break;  // a cut sequence or character gives nothing
   }
   state_ = State::kGround;
-  utf8_needed_ = 0;
+  utf8_.Reset();
   alt_ = false;
 }
 
 KeyTime KeyDecoder::Deadline() const {
   switch (state_) {
     case State::kGround:
-      return utf8_needed_ > 0 ? last_at_ + kEscDelay : KeyTime::max();
+      return utf8_.pending() ? last_at_ + kEscDelay : KeyTime::max();
     case State::kEscape:
       return escape_at_ + kEscDelay;
     case State::kCsi:
@@ -280,45 +280,26 @@ void KeyDecoder::FeedAfresh(uint8_t byte, std::vector<int>* keys) {
 }
 
 void KeyDecoder::FeedUtf8(uint8_t byte, std::vector<int>* keys) {
-  if (utf8_needed_ > 0) {
-    if (byte >= utf8_low_ && byte <= utf8_high_) {
-      utf8_value_ = (utf8_value_ << 6) | (byte & 0x3F);
-      utf8_low_ = 0x80;
-      utf8_high_ = 0xBF;
-      if (--utf8_needed_ == 0) EmitChar(utf8_value_, keys);
+  switch (utf8_.Feed(byte)) {
+    case Utf8Step::kChar:
+      EmitChar(utf8_.value(), keys);
       return;
-    }
-    // The character was cut short: it is lost, the byte is read afresh.
-    utf8_needed_ = 0;
-    alt_ = false;
-    FeedAfresh(byte, keys);
-    return;
-  }
-  // A lead byte, with the range its first continuation byte must fall in so
-  // that no character is encoded overlong, as a surrogate or past U+10FFFF.
-  utf8_low_ = 0x80;
-  utf8_high_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8_needed_ = 1;
-    utf8_value_ = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8_needed_ = 2;
-    utf8_value_ = byte & 0x0F;
-    if (byte == 0xE0) utf8_low_ = 0xA0;
-    if (byte == 0xED) utf8_high_ = 0x9F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8_needed_ = 3;
-    utf8_value_ = byte & 0x07;
-    if (byte == 0xF0) utf8_low_ = 0x90;
-    if (byte == 0xF4) utf8_high_ = 0x8F;
-  } else {
-    alt_ = false;  // a stray byte: one ignored key
+    case Utf8Step::kMore:
+      return;
+    case Utf8Step::kCut:
+      // The character was cut short: it is lost, the byte is read afresh.
+      alt_ = false;
+      FeedAfresh(byte, keys);
+      return;
+    case Utf8Step::kStray:
+      alt_ = false;  // one ignored key
+      return;
   }
 }
 
 // A byte that is no ESC, typed or pasted: a character or a part of one.
 void KeyDecoder::FeedText(uint8_t byte, std::vector<int>* keys) {
-  if (byte < 0x80 && utf8_needed_ == 0) {
+  if (byte < 0x80 && !utf8_.pending()) {
     EmitChar(byte, keys);
     return;
   }
@@ -334,7 +315,7 @@ void KeyDecoder::FeedGround(uint8_t byte, std::vector<int>* keys) {
     state_ = State::kEscape;
     sequence_.assign(1, static_cast<char>(byte));
     escape_at_ = last_at_;
-    utf8_needed_ = 0;
+    utf8_.Reset();
     alt_ = false;
     return;
   }
@@ -453,7 +434,7 @@ void KeyDecoder::EndSequence(uint8_t final, int (*key_of)(std::string_view, char
 // Inside a paste every character is text; an ESC may begin the end mark.
 void KeyDecoder::FeedPaste(uint8_t byte, std::vector<int>* keys) {
   if (byte == kEscByte) {
-    utf8_needed_ = 0;
+    utf8_.Reset();
     state_ = State::kPasteEscape;
     sequence_.assign(1, static_cast<char>(byte));
     return;
@@ -486,7 +467,7 @@ void KeyDecoder::Feed(uint8_t byte, KeyTime arrival, std::vector<int>* keys) {
   last_at_ = arrival;
   switch (state_) {
     case State::kGround:
-      if (utf8_needed_ > 0) {
+      if (utf8_.pending()) {
         FeedUtf8(byte, keys);
       } else {
         FeedGround(byte, keys);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace voca {
 
 using KeyClock = std::chrono::steady_clock;
@@ -96,7 +98,7 @@ class KeyDecoder {
 
   // True while an Esc, a sequence, a character or a paste waits for what
   // follows it.
-  bool Pending() const { return state_ != State::kGround || utf8_needed_ > 0; }
+  bool Pending() const { return state_ != State::kGround || utf8_.pending(); }
 
   // The terminal's answers to a request for its attributes (ESC [ c) read
   // since the last call.
@@ -135,11 +137,9 @@ class KeyDecoder {
   std::string sequence_;  // the escape sequence read so far, ESC first
   bool sequence_valid_ = true;
   bool alt_ = false;     // the key being read came with Alt
-  int utf8_needed_ = 0;  // continuation bytes still to come
-  char32_t utf8_value_ = 0;
-  uint8_t utf8_low_ = 0x80, utf8_high_ = 0xBF;  // range of the next byte
-  KeyTime escape_at_{};                         // when the ESC being read came
-  KeyTime last_at_{};                           // when the last byte came
+  Utf8Decoder utf8_;     // the character being read, when the input is UTF-8
+  KeyTime escape_at_{};  // when the ESC being read came
+  KeyTime last_at_{};    // when the last byte came
   int answers_ = 0;
 };
 

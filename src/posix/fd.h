@@ -6,10 +6,18 @@
 
 namespace voca {
 
+// What a write does when a non-blocking descriptor takes nothing more for now.
+enum class WhenFull {
+  kFail,  // fail with EAGAIN, as any other write error
+  kWait,  // wait until it takes more: a terminal that another program made
+          // non-blocking is still the program's to write to
+};
+
 // Writes all of `bytes` at the descriptor's position, retrying after signals
-// and short writes.  False on a write error, errno set (EIO when the
-// descriptor takes no byte).  Safe in a signal handler.
-bool WriteAll(int fd, std::string_view bytes);
+// and short writes, and after EAGAIN as `when_full` says.  False on a write
+// error, errno set (EIO when the descriptor takes no byte).  Safe in a
+// signal handler.
+bool WriteAll(int fd, std::string_view bytes, WhenFull when_full = WhenFull::kFail);
 
 // Owns a file descriptor (or none, -1) and closes it when it goes out of
 // scope, is reset or is assigned another.

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/terminal.h"
 #include "session.h"
 #include "startup/data_folder.h"
 #include "startup/startup.h"
+#include "terminal/terminal.h"
 #include "text/unicode.h"
 #include "voca_version.h"
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "text/utf8.h"
+
 namespace voca {
 namespace {
 
@@ -46,30 +48,6 @@ bool LocaleIsUtf8() {
 }
 
 }  // namespace
-
-char32_t NextCodePoint(std::string_view text, size_t* i) {
-  const auto b0 = static_cast<unsigned char>(text[*i]);
-  const int len = b0 < 0x80           ? 1
-                  : (b0 >> 5) == 0x6  ? 2
-                  : (b0 >> 4) == 0xE  ? 3
-                  : (b0 >> 3) == 0x1E ? 4
-                                      : 0;
-  if (len == 0 || *i + len > text.size()) {
-    ++*i;
-    return kReplacement;
-  }
-  char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(text[*i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++*i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  *i += len;
-  return cp;
-}
 
 std::string_view AsciiTransliteration(char32_t cp) {
   if (cp < 0x80) return {};

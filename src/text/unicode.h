@@ -1,16 +1,12 @@
-// Unicode text at the edges of the program: UTF-8 decoding, ASCII stand-ins
-// for the characters of Latin scripts and typography, and text written in
-// the character set of the user's locale.
+// Unicode text at the edges of the program: ASCII stand-ins for the
+// characters of Latin scripts and typography, and text written in the
+// character set of the user's locale.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace voca {
-
-// Decodes the UTF-8 sequence at text[*i] and moves *i past it.  A malformed
-// or cut sequence gives U+FFFD and moves *i by one byte.
-char32_t NextCodePoint(std::string_view text, size_t* i);
 
 // How ASCII writes a character that it lacks: a letter without its accent
 // (á → a, Ñ → N, ß → ss, Œ → OE), typographic marks as their plain forms

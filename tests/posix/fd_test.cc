@@ -1,4 +1,5 @@
-// The descriptor owner closes each descriptor once, and only its own.
+// The descriptor owner closes each descriptor once, and only its own; whole
+// writes go on after short writes and, when asked, after a full descriptor.
 #include "posix/fd.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace voca {
@@ -56,6 +58,36 @@ TEST(WriteAll, WritesEveryByteAndReportsAClosedReader) {
   EXPECT_FALSE(WriteAll(writer.get(), text));
   EXPECT_EQ(errno, EPIPE);
   signal(SIGPIPE, previous);
+}
+
+// A full non-blocking pipe fails the write, or is waited for until its
+// reader makes room, as the caller asks.
+TEST(WriteAll, OnAFullDescriptorFailsOrWaitsAsAsked) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  UniqueFd reader(ends[0]), writer(ends[1]);
+  ASSERT_EQ(fcntl(writer.get(), F_SETFL, O_NONBLOCK), 0);
+  const int capacity = fcntl(writer.get(), F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  const std::string fill(static_cast<size_t>(capacity), 'f');
+  ASSERT_TRUE(WriteAll(writer.get(), fill));
+  EXPECT_FALSE(WriteAll(writer.get(), "x", WhenFull::kFail));
+  EXPECT_EQ(errno, EAGAIN);
+
+  const std::string text(4 * fill.size(), 'x');
+  std::string got;
+  std::thread drain([&] {
+    char chunk[4096];
+    while (got.size() < fill.size() + text.size()) {
+      const ssize_t n = read(reader.get(), chunk, sizeof chunk);
+      if (n <= 0) break;
+      got.append(chunk, static_cast<size_t>(n));
+    }
+  });
+  EXPECT_TRUE(WriteAll(writer.get(), text, WhenFull::kWait));
+  writer.Reset();  // the reader sees the end even after a failed write
+  drain.join();
+  EXPECT_EQ(got, fill + text);
 }
 
 }  // namespace

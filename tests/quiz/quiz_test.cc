@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "drawing/banner.h"
 #include "support/fixtures.h"
 #include "support/headless_session.h"
+#include "text/cp437.h"
 
 namespace voca {
 namespace {

@@ -11,7 +11,7 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/key_decoder.h"
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <array>
 #include <string>
 
-#include "console/cp437.h"
 #include "entry_rules.h"
 #include "languages.h"
 #include "letters.h"
 #include "text.h"
+#include "text/cp437.h"
 
 namespace vocadb {
 namespace {

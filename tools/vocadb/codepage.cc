@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "console/cp437.h"
 #include "text.h"
+#include "text/cp437.h"
 #include "text/unicode.h"
 
 namespace vocadb {

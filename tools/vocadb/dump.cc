@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "console/cp437.h"
 #include "output.h"
 #include "source.h"
 #include "table_page.h"
 #include "tablestore/dbf.h"
 #include "tablestore/path.h"
+#include "text/cp437.h"
 #include "vocadb.h"
 
 namespace vocadb {

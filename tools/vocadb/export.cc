@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "console/cp437.h"
 #include "dictionary_table.h"
 #include "export_landing.h"
 #include "export_table.h"
@@ -10,6 +9,7 @@
 #include "output.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
+#include "text/cp437.h"
 #include "text/text.h"
 #include "vocadb.h"
 

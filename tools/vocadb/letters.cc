@@ -1,6 +1,6 @@
 #include "letters.h"
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace vocadb {
 namespace {

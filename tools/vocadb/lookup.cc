@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "codepage.h"
-#include "console/cp437.h"
 #include "dictionary_table.h"
 #include "labels.h"
 #include "output.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
 #include "text.h"
+#include "text/cp437.h"
 #include "text/text.h"
 #include "text/unicode.h"
 #include "vocadb.h"

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/cp437.h"
 #include "posix/fd.h"
 #include "tablestore/atomic_file.h"
 #include "tablestore/bytes.h"
 #include "text.h"
+#include "text/cp437.h"
 #include "vocadb.h"
 
 namespace vocadb {

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/cp437.h"
 #include "entry_rules.h"
 #include "name_set.h"
 #include "records.h"
 #include "term_store.h"
 #include "text.h"
+#include "text/cp437.h"
 
 namespace vocadb {
 namespace {

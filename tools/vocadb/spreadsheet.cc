@@ -5,8 +5,8 @@
 #include <set>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "term_store.h"
+#include "text/cp437.h"
 #include "voca_version.h"
 #include "vocadb.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "bgi.h"
-#include "console/cp437.h"
 #include "entry_rules.h"
 #include "languages.h"
 #include "letters.h"
+#include "text/cp437.h"
 
 namespace vocadb {
 namespace {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "console/cp437.h"
 #include "entry_rules.h"
 #include "name_set.h"
 #include "output.h"
@@ -17,6 +16,7 @@
 #include "tablestore/ntx.h"
 #include "tablestore/path.h"
 #include "termtable/term_record.h"
+#include "text/cp437.h"
 #include "text/text.h"
 
 namespace vocadb {

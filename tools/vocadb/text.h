@@ -1,4 +1,4 @@
-// Text helpers of the tool: UTF-8 decoding, folding for search.
+// Text helpers of the tool: code point names, folding for search.
 #pragma once
 
 #include <cstddef>
@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace vocadb {
 
-// Decodes UTF-8 into code points.  False at the first malformed, overlong or
-// surrogate sequence; *out then holds what came before it.
-bool DecodeUtf8(std::string_view text, std::u32string* out);
-
-// One code point as UTF-8.
-std::string EncodeUtf8(char32_t cp);
+// UTF-8 is decoded and encoded with the program's own strict codec.
+using voca::DecodeUtf8;
+using voca::EncodeUtf8;
 
 // "U+00DA" for messages.
 std::string CodePointName(char32_t cp);

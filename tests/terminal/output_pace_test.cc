@@ -1,6 +1,6 @@
 // Frames paced by the terminal's answers: what may go when, what a frame is
 // asked, and how many bytes a frame holds on a slow line.
-#include "console/output_pace.h"
+#include "terminal/output_pace.h"
 
 #include <gtest/gtest.h>
 

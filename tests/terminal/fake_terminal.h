@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
 namespace voca::testing {
 

@@ -39,6 +39,10 @@ void UnloadTerminal();
 // The capabilities of the description loaded last.
 TerminalCaps LoadTerminalCaps();
 
+// The string capability `name` of the description loaded last, as it stands
+// (padding kept); empty when the description lacks or cancels it.
+std::string_view TerminfoString(const char* name);
+
 // `cap` with its parameters filled in and padding removed; empty for an
 // empty capability.
 std::string Param(const std::string& cap, int a, int b = 0);

@@ -1,6 +1,6 @@
 // The speaker: tones on the 18.2 Hz clock, through the sound server when
 // there is one, else through the terminal's bell.
-#include "console/speaker.h"
+#include "sound/speaker.h"
 
 #include <unistd.h>
 
@@ -14,15 +14,14 @@
 #include <string_view>
 #include <thread>
 
-#include "console/speaker_pulse.h"
 #include "posix/fd.h"
+#include "sound/speaker_pulse.h"
 
 namespace voca {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kLowestHertz = 20;
 constexpr int kSampleRate = 48000;
 constexpr int16_t kAmplitude = 6000;  // a square wave is loud; keep it modest
 // Pieces of 10 ms, each written 20 ms before it sounds: within the stream's
@@ -66,7 +65,7 @@ class SystemSpeaker : public Speaker {
     const Clock::time_point start = NextTick(Clock::now());
     wait_(start);
     const Clock::time_point end = start + TicksToDuration(ticks);
-    if (hertz >= kLowestHertz && !PlayOnServer(hertz, ticks, start)) Ring(hertz, ticks, end);
+    if (hertz >= kLowestToneHertz && !PlayOnServer(hertz, ticks, start)) Ring(hertz, ticks, end);
     wait_(end);
   }
 
@@ -130,7 +129,7 @@ class SystemSpeaker : public Speaker {
 std::vector<int16_t> SquareWave(double hertz, double ticks, int rate, int16_t amplitude) {
   const auto count = static_cast<size_t>(std::lround(Ticks(ticks) * rate / kTicksPerSecond));
   std::vector<int16_t> samples(count, 0);
-  if (hertz < kLowestHertz) return samples;
+  if (hertz < kLowestToneHertz) return samples;
   for (size_t i = 0; i < count; ++i) {
     double phase = std::fmod(static_cast<double>(i) * hertz / rate, 1.0);
     samples[i] = phase < 0.5 ? amplitude : static_cast<int16_t>(-amplitude);
@@ -142,7 +141,7 @@ std::chrono::steady_clock::time_point NextTick(std::chrono::steady_clock::time_p
   // Tick k falls at k * 10^10 / 182 ns; whole multiples of 10^10 ns hold 182
   // ticks exactly, so splitting there keeps the products in range.
   constexpr int64_t kSpan = 10'000'000'000;  // ns
-  constexpr int64_t kTicksPerSpan = 182;
+  constexpr int64_t kTicksPerSpan = kTicksPerTenSeconds;
   const int64_t ns =
       std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
   assert(ns >= 0);

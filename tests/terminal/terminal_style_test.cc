@@ -1,4 +1,4 @@
-#include "console/terminal_style.h"
+#include "terminal/terminal_style.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/vga_palette.h"
+#include "text/cp437.h"
 
 namespace voca {
 namespace {

@@ -1,6 +1,6 @@
 // The speaker: the square wave's samples, the 18.2 Hz clock, and the bell
 // forms that a machine without a sound server falls back to.
-#include "console/speaker.h"
+#include "sound/speaker.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "console/screen_writer.h"
+#include "terminal/screen_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/fake_terminal.h"
+#include "terminal/fake_terminal.h"
+#include "text/cp437.h"
 
 namespace voca {
 namespace {

@@ -6,17 +6,20 @@
 // the backend asks it and sleeps; the tests give it times.
 #pragma once
 
+#include <chrono>
+
+#include "console/pc_clock.h"
+
 namespace voca {
 
 class BrowserPace {
  public:
-  // The time one iteration of an empty counting loop took on the machine the
-  // program's pauses were written for.
-  static constexpr double kPauseIterationMs = 0.3;
-  // The display's refresh period, for the waits for its retrace.
-  static constexpr double kRefreshMs = 1000.0 / 70.0;
-  // The PC's clock tick, the unit of a tone's length.
-  static constexpr double kTickMs = 1000.0 / 18.2;
+  // The PC's clocks in the page's milliseconds: a pause's iteration, the
+  // display's refresh period, the timer's tick.
+  static constexpr double kPauseIterationMs =
+      std::chrono::duration<double, std::milli>(kPauseIterationTime).count();
+  static constexpr double kRefreshMs = 1000.0 / kRefreshHertz;
+  static constexpr double kTickMs = 1000.0 / kTicksPerSecond;
   // Sleeps shorter than this cost more in timer slack than they give back.
   static constexpr double kShortestSleepMs = 4.0;
   // A sleep ended late is made up up to this much; a longer delay (a tab in

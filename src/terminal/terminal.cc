@@ -1,6 +1,5 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,22 +21,17 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
-#include "console/output_pace.h"
-#include "console/screen_writer.h"
-#include "console/speaker.h"
-#include "console/terminal_caps.h"
-#include "console/terminal_restore.h"
+#include "console/pc_clock.h"
+#include "posix/fd.h"
+#include "sound/speaker.h"
+#include "terminal/output_pace.h"
+#include "terminal/screen_writer.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_restore.h"
 #include "text/unicode.h"
 
 namespace voca {
 namespace {
-
-// The time one iteration of an empty counting loop took on the machine the
-// program's pauses were written for.
-constexpr std::chrono::microseconds kPauseIterationTime{300};
-
-// The display's refresh rate, for the waits for its retrace.
-constexpr int kRefreshHertz = 70;
 
 constexpr size_t kReadChunk = 4096;
 
@@ -122,20 +116,10 @@ sigset_t InputSignals() {
   return set;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      // Another program made the terminal non-blocking: wait until it takes more.
-      pollfd out{fd, POLLOUT, 0};
-      poll(&out, 1, -1);
-      continue;
-    }
-    if (n <= 0) return;  // the terminal has gone; the next read ends the program
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
+// Writes to the terminal whole, waiting while another program has made it
+// non-blocking.  A failed write is let go: the terminal has gone, and the
+// next read ends the program.
+void WriteOut(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes, WhenFull::kWait); }
 
 timespec Timeout(Clock::duration left) {
   if (left < Clock::duration::zero()) left = Clock::duration::zero();
@@ -221,7 +205,7 @@ void Tty::AskForFullSize() {
   if (size.ws_row >= kRows && size.ws_col >= kCols) return;
   const int rows = std::max<int>(size.ws_row, kRows);
   const int cols = std::max<int>(size.ws_col, kCols);
-  WriteAll(STDOUT_FILENO, "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
+  WriteOut("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
   if (signal_fd_ < 0) return;
   pollfd answer{signal_fd_, POLLIN, 0};
   poll(&answer, 1, kResizeAnswerMs);
@@ -234,9 +218,8 @@ Tty::~Tty() {
 
 void Tty::BindKeys() {
   for (const auto& [name, key] : KeyCapabilityNames()) {
-    const char* sequence = tigetstr(name);
-    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) continue;
-    decoder_.BindSequence(sequence, key);
+    const std::string_view sequence = TerminfoString(name);
+    if (!sequence.empty()) decoder_.BindSequence(sequence, key);
   }
 }
 
@@ -244,7 +227,7 @@ void Tty::BindKeys() {
 void Tty::EnterScreen() {
   const termios raw = RawMode(saved_mode_);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
-  WriteAll(STDOUT_FILENO, TakeOverBytes(caps_));
+  WriteOut(TakeOverBytes(caps_));
 }
 
 // After a stop, the terminal taken over again and the screen drawn again
@@ -260,7 +243,7 @@ void Tty::GiveBack() {
   winsize size{};
   const int lines =
       ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : kRows;
-  WriteAll(STDOUT_FILENO, ResetBytes(caps_, lines));
+  WriteOut(ResetBytes(caps_, lines));
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode_);
 }
 
@@ -288,7 +271,7 @@ void Tty::Show() {
   if (frame.empty()) return;
   const bool ask = pace_.Asks();
   if (ask) frame += caps_.attributes_request;
-  WriteAll(STDOUT_FILENO, frame);
+  WriteOut(frame);
   pace_.Wrote(frame.size(), ask, now);
 }
 
@@ -306,7 +289,7 @@ void Tty::OnResize() {
   writer_.Resize(lines, cols);
   if (writer_.TooSmall()) {
     held_ = false;
-    WriteAll(STDOUT_FILENO, writer_.TooSmallFrame(kTooSmallMessage));
+    WriteOut(writer_.TooSmallFrame(kTooSmallMessage));
   } else {
     Show();
   }
@@ -457,7 +440,7 @@ void Tty::Pause(long iterations) {
   Await(Clock::now() + iterations * kPauseIterationTime, {});
 }
 
-// The ticks of a steady 70 Hz clock counted from when the terminal was opened,
+// The ticks of a steady clock at the refresh rate counted from when the terminal was opened,
 // so that waits do not drift however long the work between them takes.
 void Tty::WaitRefresh() {
   if (kind_ == DisplayKind::kMonochrome) return;
@@ -502,7 +485,7 @@ void Tty::Restore(const std::vector<std::string>& closing_text, bool clear_scree
   if (clear_screen) text = caps_.sgr0 + caps_.clear;
   for (const auto& line : closing_text) text += line + "\n";
   std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, text);
+  WriteOut(text);
 }
 
 std::string WithReason(std::string message) { return message + ": " + std::strerror(errno); }

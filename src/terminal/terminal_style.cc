@@ -1,4 +1,4 @@
-#include "console/terminal_style.h"
+#include "terminal/terminal_style.h"
 
 #include "console/cell_buffer.h"
 #include "console/vga_palette.h"

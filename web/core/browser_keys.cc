@@ -1,7 +1,8 @@
-#include "console/browser_keys.h"
+#include "web/core/browser_keys.h"
 
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace voca {
 namespace {
@@ -42,21 +43,9 @@ constexpr NamedKey kNamedKeys[] = {
 
 // The code point of `text` when it is exactly one UTF-8 character, else -1.
 char32_t SingleCodePoint(std::string_view text) {
-  if (text.empty()) return static_cast<char32_t>(-1);
-  const auto lead = static_cast<unsigned char>(text[0]);
-  size_t length = lead < 0x80           ? 1
-                  : (lead >> 5) == 0x6  ? 2
-                  : (lead >> 4) == 0xE  ? 3
-                  : (lead >> 3) == 0x1E ? 4
-                                        : 0;
-  if (length == 0 || text.size() != length) return static_cast<char32_t>(-1);
-  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return static_cast<char32_t>(-1);
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  return cp;
+  std::u32string points;
+  if (!DecodeUtf8(text, &points) || points.size() != 1) return static_cast<char32_t>(-1);
+  return points[0];
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "console/pc_clock.h"
+
 namespace voca {
 
-constexpr double kTicksPerSecond = 18.2;
-
 // The samples of a square wave of `hertz` lasting `ticks` (0 counts as 1) at
-// `rate` samples per second, amplitude +-`amplitude`; silence below 20 Hz.
+// `rate` samples per second, amplitude +-`amplitude`; silence below
+// kLowestToneHertz.
 std::vector<int16_t> SquareWave(double hertz, double ticks, int rate, int16_t amplitude);
 
 // The first tick of the 18.2 Hz clock strictly after `now`.

@@ -1,4 +1,4 @@
-#include "console/browser_keys.h"
+#include "web/core/browser_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The sound server's library loaded at run time: wherever it or its server
 // is missing, the speaker gets no stream and nothing is written to stderr
 // (which is the screen while the program runs).
-#include "console/speaker_pulse.h"
+#include "sound/speaker_pulse.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "console/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
 #include <curses.h>
 #include <term.h>
@@ -6,13 +6,16 @@
 namespace voca {
 namespace {
 
-std::string Str(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return StripPadding(value);
-}
+std::string Str(const char* name) { return StripPadding(TerminfoString(name)); }
 
 }  // namespace
+
+std::string_view TerminfoString(const char* name) {
+  // terminfo answers (char*)-1 for a name that is no string capability.
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
 
 std::string StripPadding(std::string_view capability) {
   std::string out;

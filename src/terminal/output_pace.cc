@@ -1,4 +1,4 @@
-#include "console/output_pace.h"
+#include "terminal/output_pace.h"
 
 #include <algorithm>
 #include <limits>

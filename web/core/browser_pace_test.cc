@@ -1,4 +1,4 @@
-#include "console/browser_pace.h"
+#include "web/core/browser_pace.h"
 
 #include <gtest/gtest.h>
 

@@ -25,8 +25,8 @@
 #include "console/backend.h"
 #include "console/cell_buffer.h"
 #include "console/glyph_set.h"
-#include "console/terminal_caps.h"
-#include "console/terminal_style.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_style.h"
 
 namespace voca {
 

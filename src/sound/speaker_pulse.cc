@@ -2,7 +2,7 @@
 // declarations below are the library's stable C interface (its soname has
 // kept major version 0 since it appeared): the sample and buffer
 // descriptions and four functions.
-#include "console/speaker_pulse.h"
+#include "sound/speaker_pulse.h"
 
 #include <dlfcn.h>
 
