@@ -51,5 +51,5 @@ add_custom_target(voca_data ALL DEPENDS ${VOCA_DATA_FILES})
 if(BUILD_TESTING)
   add_test(NAME vocadb.check_terms
     COMMAND vocadb check --estricto ${CMAKE_SOURCE_DIR}/data/terms.tsv)
-  set_tests_properties(vocadb.check_terms PROPERTIES LABELS unit)
+  set_tests_properties(vocadb.check_terms PROPERTIES LABELS unit TIMEOUT ${VOCA_UNIT_TIMEOUT})
 endif()
