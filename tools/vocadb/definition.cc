@@ -99,7 +99,7 @@ void AddPart(const Definition& d, int index, size_t from, size_t to, Meaning* me
     meaning->line = index;
     meaning->at = static_cast<size_t>(part.data() - d.lines[index].data());
   } else {
-    meaning->first_part = meaning->text;
+    meaning->first_line_words = meaning->text;
     meaning->across = true;
     meaning->text += ' ';
   }

@@ -29,11 +29,11 @@ struct SlashAt {
 
 // The text from one separator (or the start) to the next (or the end).
 struct Meaning {
-  int line = 0;            // where its first word stands
-  size_t at = 0;           // that word's first byte in its line
-  std::string text;        // its words; the parts of two lines joined by a blank
-  std::string first_part;  // for a meaning across the line break: its part in line 1
-  bool across = false;     // it begins in line 1 and goes on in line 2
+  int line = 0;      // where its first word stands
+  size_t at = 0;     // that word's first byte in its line
+  std::string text;  // its words; across the line break, both lines' words joined by a blank
+  std::string first_line_words;  // across the line break: the words it has in line 1
+  bool across = false;           // it begins in line 1 and goes on in line 2
   bool after_separator = false;
 };
 

@@ -397,10 +397,11 @@ void AcrossTheBreak(const Entry& e, const Definition& d, std::vector<Problem>* o
   const size_t width = static_cast<size_t>(kTermColumns[voca::kTermPurpose].width);
   for (const Meaning& m : d.meanings) {
     if (!m.across || !m.after_separator) continue;
-    if (2 + m.first_part.size() + 1 + d.lines[1].size() > width) continue;
+    if (2 + m.first_line_words.size() + 1 + d.lines[1].size() > width) continue;
     Warn(e, 0,
          "el significado «" + Opening(m.text) +
-             "» cabe entero en la línea 2: empiécela con él («\\ " + Opening(m.first_part) + "»)",
+             "» cabe entero en la línea 2: empiécela con él («\\ " + Opening(m.first_line_words) +
+             "»)",
          out);
   }
 }
