@@ -25,13 +25,6 @@ namespace {
 constexpr uint32_t kRecordsAtOnce = 4096;
 constexpr size_t kRecordsNamed = 10;  // in a refusal; the others are counted
 
-// A field's value without the blanks, or the NULs of some writers, that pad
-// it.
-std::string_view Unpadded(std::string_view value) {
-  const size_t end = value.find_last_not_of(std::string_view(" \0", 2));
-  return end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
-}
-
 // A character field's text in code page 437, each character that the page
 // lacks told on stderr.
 std::string Converted(Page page, std::string_view value, const std::string& where,

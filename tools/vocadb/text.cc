@@ -22,6 +22,11 @@ std::u32string UpperSpanish(std::u32string_view text) {
   return out;
 }
 
+std::string_view Unpadded(std::string_view value) {
+  const size_t end = value.find_last_not_of(std::string_view(" \0", 2));
+  return end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
+}
+
 std::string CodePointName(char32_t cp) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));

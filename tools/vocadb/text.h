@@ -14,6 +14,10 @@ namespace vocadb {
 using voca::DecodeUtf8;
 using voca::EncodeUtf8;
 
+// A field's value without the blanks, or the NULs of some writers, that pad
+// it.
+std::string_view Unpadded(std::string_view value);
+
 // "U+00DA" for messages.
 std::string CodePointName(char32_t cp);
 
