@@ -18,6 +18,10 @@ using voca::EncodeUtf8;
 // it.
 std::string_view Unpadded(std::string_view value);
 
+// A code page 437 text (a field of the table) as UTF-8, without the blanks
+// around it.
+std::string TrimmedUtf8(std::string_view cp437);
+
 // "U+00DA" for messages.
 std::string CodePointName(char32_t cp);
 
