@@ -53,14 +53,6 @@ void PutOutFolder(const Set& set) {
   for (const auto& [name, bytes] : set) WriteFileBytes("out/" + name, bytes);
 }
 
-std::set<std::string> Entries() {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 void WriteTable(int terms, const std::string& prefix) {
   std::vector<FixtureTerm> rows(terms);
   for (int i = 0; i < terms; ++i) {
@@ -129,7 +121,7 @@ TEST_P(ExportSet, KilledAtEveryFileCallLeavesAWholeSet) {
   }
   // What the killed exports left beside the folder goes with the next one.
   ASSERT_EQ(Run(0).exit_code, 0);
-  EXPECT_EQ(Entries(), (std::set<std::string>{"data", "out"}));
+  EXPECT_EQ(testing::FolderEntries(), (std::set<std::string>{"data", "out"}));
 }
 
 // The size of the set's largest file (dictd's data, whichever form it has).
@@ -151,7 +143,7 @@ TEST_P(ExportSet, FullDiskLeavesTheEarlierSetOrNoFolder) {
     EXPECT_EQ(child.exit_code, 1);
     EXPECT_TRUE(OutFolder() == (earlier ? old_ : Set()));
     EXPECT_EQ(fs::exists("out"), earlier);
-    EXPECT_EQ(Entries(),
+    EXPECT_EQ(testing::FolderEntries(),
               (earlier ? std::set<std::string>{"data", "out"} : std::set<std::string>{"data"}));
   }
 }
@@ -174,7 +166,7 @@ TEST_P(ExportSet, FolderWithOtherFilesKeepsThem) {
   EXPECT_TRUE(OutFolder() == with_others(old_));
   ASSERT_EQ(Run(0).exit_code, 0);
   EXPECT_TRUE(OutFolder() == with_others(new_));
-  EXPECT_EQ(Entries(), (std::set<std::string>{"data", "out"}));
+  EXPECT_EQ(testing::FolderEntries(), (std::set<std::string>{"data", "out"}));
 }
 
 TEST_P(ExportSet, ModesOfTheEarlierSetAndItsFolderAreKept) {

@@ -22,6 +22,7 @@ namespace voca {
 namespace {
 
 using testing::FixtureTerm;
+using testing::FolderEntries;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -39,14 +40,6 @@ TracedRun RunBuild(long kill_at, int signal = SIGKILL) {
   return testing::RunStoppedAtFileCall(
       [&] { return table.Use("VOCA").ok() ? 0 : 10; },
       [&] { return table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12; }, kill_at, signal);
-}
-
-std::set<std::string> FolderEntries() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 // An old index beside a larger table; gives the old index's bytes.
