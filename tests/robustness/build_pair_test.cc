@@ -26,7 +26,7 @@ namespace {
 using testing::ReadFileBytes;
 using testing::TempDir;
 
-const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+using testing::kVocadb;
 
 std::string Source(const std::string& prefix, int terms) {
   std::string text = "NAME\tPURPOSE\tPURPOSE1\tDOS\tSIG\tINFO\tLENG\tLB\tLCO\tLC\tLD\tLP\n";
@@ -41,8 +41,7 @@ std::string Source(const std::string& prefix, int terms) {
 int BuildWith(const std::function<void()>& prepare) {
   return testing::RunInChild([&]() -> std::string {
            prepare();
-           testing::QuietOutput();
-           execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
+           testing::ExecVocadb({"build", "source.tsv", "data"});
            return "exec failed";
          })
       .exit_code;
@@ -115,8 +114,7 @@ TEST_F(BuildPair, FullDiskLeavesTheOldPair) {
 int ExecBuild() {
   // A sanitizer build's leak check cannot run under a tracer.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  testing::QuietOutput();
-  execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
+  testing::ExecVocadb({"build", "source.tsv", "data"});
   return 127;
 }
 

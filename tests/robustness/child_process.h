@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "posix/fd.h"
 
@@ -107,6 +108,18 @@ inline void QuietOutput() {
   const UniqueFd null(open("/dev/null", O_WRONLY));
   dup2(null.get(), STDOUT_FILENO);
   dup2(null.get(), STDERR_FILENO);
+}
+
+// The vocadb program of this build.
+inline const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+
+// In a child: runs vocadb with `args` after its name, its output going
+// nowhere.  Returns only when the program cannot be started.
+inline void ExecVocadb(std::vector<const char*> args) {
+  QuietOutput();
+  args.insert(args.begin(), "vocadb");
+  args.push_back(nullptr);
+  execv(kVocadb.c_str(), const_cast<char* const*>(args.data()));
 }
 
 // In a child: files cannot grow past `bytes`; a write beyond fails with EFBIG

@@ -32,7 +32,7 @@ using testing::WriteFileBytes;
 
 namespace fs = std::filesystem;
 
-const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+using testing::kVocadb;
 
 using Set = std::map<std::string, std::string>;  // file name → bytes
 
@@ -64,9 +64,7 @@ void WriteTable(int terms, const std::string& prefix) {
 std::function<int()> ExecExport(const std::string& format) {
   return [format] {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // no leak check under a tracer
-    testing::QuietOutput();
-    execl(kVocadb.c_str(), "vocadb", "export", "-C", "data", "--formato", format.c_str(), "out",
-          nullptr);
+    testing::ExecVocadb({"export", "-C", "data", "--formato", format.c_str(), "out"});
     return 127;
   };
 }
