@@ -53,18 +53,27 @@ std::string WriteOldPair() {
   return old_index;
 }
 
-TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
-  TempDir dir;
-  const std::string old_index = WriteOldPair();
+// The folder of an old index beside a larger table, and a run of the build
+// to the end, which gives the new index and the number of moments.
+class RebuildKilled : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_index = WriteOldPair();
+    whole = RunBuild(0);
+    if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
+    ASSERT_EQ(whole.exit_code, 0);
+    new_index = ReadFileBytes("XAN_TER.NTX");
+  }
 
-  // A run to the end gives the new index and the number of moments.
-  const TracedRun whole = RunBuild(0);
-  if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
-  ASSERT_EQ(whole.exit_code, 0);
-  const std::string new_index = ReadFileBytes("XAN_TER.NTX");
+  TempDir dir;
+  std::string old_index, new_index;
+  TracedRun whole;
+  const std::set<std::string> clean = {"VOCA.DBF", "XAN_TER.NTX"};
+};
+
+TEST_F(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
   ASSERT_NE(new_index, old_index);
   ASSERT_GT(whole.file_calls, 10);
-  const std::set<std::string> clean = {"VOCA.DBF", "XAN_TER.NTX"};
   ASSERT_EQ(FolderEntries(), clean);
 
   int old_kept = 0, new_whole = 0, leftovers = 0;
@@ -101,14 +110,7 @@ TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
   EXPECT_LE(leftovers, 1);  // one moment at most: the rename itself
 }
 
-TEST(RebuildKilled, SignalledAfterEveryFileCallLeavesNoTemporaryName) {
-  TempDir dir;
-  const std::string old_index = WriteOldPair();
-  const TracedRun whole = RunBuild(0);
-  if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
-  ASSERT_EQ(whole.exit_code, 0);
-  const std::string new_index = ReadFileBytes("XAN_TER.NTX");
-  const std::set<std::string> clean = {"VOCA.DBF", "XAN_TER.NTX"};
+TEST_F(RebuildKilled, SignalledAfterEveryFileCallLeavesNoTemporaryName) {
   for (long moment = 1; moment <= whole.file_calls; ++moment) {
     SCOPED_TRACE("SIGTERM after file call " + std::to_string(moment) + " of " +
                  std::to_string(whole.file_calls));
