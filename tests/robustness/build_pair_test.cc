@@ -74,6 +74,12 @@ class BuildPair : public ::testing::Test {
   }
   void TearDown() override { unsetenv("SOURCE_DATE_EPOCH"); }
 
+  // Puts the old pair back in the folder.
+  void PutOldPair() {
+    testing::WriteFileBytes("data/VOCA.DBF", old_.table);
+    testing::WriteFileBytes("data/XAN_TER.NTX", old_.index);
+  }
+
   // The state after a failed or killed build: the old pair, the new pair, or
   // either table alone.
   void ExpectSound(const Pair& now) {
@@ -119,8 +125,7 @@ int ExecBuild() {
 }
 
 TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
-  const auto exec_build = ExecBuild;
-  const testing::TracedRun whole = testing::RunKilledAtFileCall([] { return 0; }, exec_build, 0);
+  const testing::TracedRun whole = testing::RunKilledAtFileCall([] { return 0; }, ExecBuild, 0);
   if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
   ASSERT_EQ(whole.exit_code, 0);
   ASSERT_EQ(Folder(), new_);
@@ -128,10 +133,9 @@ TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
   for (long moment = 1; moment <= whole.file_calls; ++moment) {
     SCOPED_TRACE("killed before file call " + std::to_string(moment) + " of " +
                  std::to_string(whole.file_calls));
-    testing::WriteFileBytes("data/VOCA.DBF", old_.table);
-    testing::WriteFileBytes("data/XAN_TER.NTX", old_.index);
+    PutOldPair();
     const testing::TracedRun run =
-        testing::RunKilledAtFileCall([] { return 0; }, exec_build, moment);
+        testing::RunKilledAtFileCall([] { return 0; }, ExecBuild, moment);
     ASSERT_TRUE(run.traced);
     const Pair now = Folder();
     ExpectSound(now);
@@ -150,8 +154,7 @@ TEST_F(BuildPair, SignalledAfterEveryFileCallLeavesOneWholePair) {
   for (long moment = 1; moment <= whole.file_calls; ++moment) {
     SCOPED_TRACE("SIGTERM after file call " + std::to_string(moment) + " of " +
                  std::to_string(whole.file_calls));
-    testing::WriteFileBytes("data/VOCA.DBF", old_.table);
-    testing::WriteFileBytes("data/XAN_TER.NTX", old_.index);
+    PutOldPair();
     const testing::TracedRun run =
         testing::RunStoppedAtFileCall([] { return 0; }, ExecBuild, moment, SIGTERM);
     ASSERT_TRUE(run.traced);
