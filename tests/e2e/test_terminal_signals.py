@@ -10,7 +10,6 @@ after "fg" takes it over again, draws its screen again and reads keys as
 before."""
 
 import os
-import re
 import shlex
 import shutil
 import signal

@@ -10,7 +10,6 @@ program, python3-dbf, some laid out as GDAL's ogr2ogr writes them (every
 field C(80), the page in the header and in a .cpg file)."""
 
 import os
-import shutil
 import unittest
 
 from vocadb_support import ToolTest, run, source, row, read_bytes, need_module, COLUMNS

@@ -46,7 +46,6 @@ import os
 import re
 import shlex
 import shutil
-import signal
 import struct
 import subprocess
 import tempfile

@@ -26,7 +26,7 @@ namespace {
 using testing::ReadFileBytes;
 using testing::TempDir;
 
-const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+using testing::kVocadb;
 
 std::string Source(const std::string& prefix, int terms) {
   std::string text = "NAME\tPURPOSE\tPURPOSE1\tDOS\tSIG\tINFO\tLENG\tLB\tLCO\tLC\tLD\tLP\n";
@@ -41,8 +41,7 @@ std::string Source(const std::string& prefix, int terms) {
 int BuildWith(const std::function<void()>& prepare) {
   return testing::RunInChild([&]() -> std::string {
            prepare();
-           testing::QuietOutput();
-           execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
+           testing::ExecVocadb({"build", "source.tsv", "data"});
            return "exec failed";
          })
       .exit_code;
@@ -74,6 +73,12 @@ class BuildPair : public ::testing::Test {
     testing::WriteFileBytes("source.tsv", Source("NEW", 3000));
   }
   void TearDown() override { unsetenv("SOURCE_DATE_EPOCH"); }
+
+  // Puts the old pair back in the folder.
+  void PutOldPair() {
+    testing::WriteFileBytes("data/VOCA.DBF", old_.table);
+    testing::WriteFileBytes("data/XAN_TER.NTX", old_.index);
+  }
 
   // The state after a failed or killed build: the old pair, the new pair, or
   // either table alone.
@@ -115,14 +120,12 @@ TEST_F(BuildPair, FullDiskLeavesTheOldPair) {
 int ExecBuild() {
   // A sanitizer build's leak check cannot run under a tracer.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  testing::QuietOutput();
-  execl(kVocadb.c_str(), "vocadb", "build", "source.tsv", "data", nullptr);
+  testing::ExecVocadb({"build", "source.tsv", "data"});
   return 127;
 }
 
 TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
-  const auto exec_build = ExecBuild;
-  const testing::TracedRun whole = testing::RunKilledAtFileCall([] { return 0; }, exec_build, 0);
+  const testing::TracedRun whole = testing::RunKilledAtFileCall([] { return 0; }, ExecBuild, 0);
   if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
   ASSERT_EQ(whole.exit_code, 0);
   ASSERT_EQ(Folder(), new_);
@@ -130,10 +133,9 @@ TEST_F(BuildPair, KilledAtEveryFileCallNeverPairsTheNewTableWithTheOldIndex) {
   for (long moment = 1; moment <= whole.file_calls; ++moment) {
     SCOPED_TRACE("killed before file call " + std::to_string(moment) + " of " +
                  std::to_string(whole.file_calls));
-    testing::WriteFileBytes("data/VOCA.DBF", old_.table);
-    testing::WriteFileBytes("data/XAN_TER.NTX", old_.index);
+    PutOldPair();
     const testing::TracedRun run =
-        testing::RunKilledAtFileCall([] { return 0; }, exec_build, moment);
+        testing::RunKilledAtFileCall([] { return 0; }, ExecBuild, moment);
     ASSERT_TRUE(run.traced);
     const Pair now = Folder();
     ExpectSound(now);
@@ -152,8 +154,7 @@ TEST_F(BuildPair, SignalledAfterEveryFileCallLeavesOneWholePair) {
   for (long moment = 1; moment <= whole.file_calls; ++moment) {
     SCOPED_TRACE("SIGTERM after file call " + std::to_string(moment) + " of " +
                  std::to_string(whole.file_calls));
-    testing::WriteFileBytes("data/VOCA.DBF", old_.table);
-    testing::WriteFileBytes("data/XAN_TER.NTX", old_.index);
+    PutOldPair();
     const testing::TracedRun run =
         testing::RunStoppedAtFileCall([] { return 0; }, ExecBuild, moment, SIGTERM);
     ASSERT_TRUE(run.traced);

@@ -11,10 +11,8 @@
 #include <linux/seccomp.h>
 #include <pwd.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +23,10 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "posix/fd.h"
+#include "tablestore/file_limit.h"  // LimitFileSize, for a child under a file-size limit
 
 namespace voca::testing {
 
@@ -109,12 +109,16 @@ inline void QuietOutput() {
   dup2(null.get(), STDERR_FILENO);
 }
 
-// In a child: files cannot grow past `bytes`; a write beyond fails with EFBIG
-// as on a full disk (instead of raising SIGXFSZ).
-inline bool LimitFileSize(rlim_t bytes) {
-  signal(SIGXFSZ, SIG_IGN);
-  const struct rlimit cap = {bytes, bytes};
-  return setrlimit(RLIMIT_FSIZE, &cap) == 0;
+// The vocadb program of this build.
+inline const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+
+// In a child: runs vocadb with `args` after its name, its output going
+// nowhere.  Returns only when the program cannot be started.
+inline void ExecVocadb(std::vector<const char*> args) {
+  QuietOutput();
+  args.insert(args.begin(), "vocadb");
+  args.push_back(nullptr);
+  execv(kVocadb.c_str(), const_cast<char* const*>(args.data()));
 }
 
 // The user that file modes apply to (root passes by every mode).

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,14 +49,11 @@ std::string Snapshot(const std::string& path) {
   return std::filesystem::exists(path) ? ReadFileBytes(path) : "<none>";
 }
 
-std::string FolderEntries() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name != kFiller) names.insert(name);
-  }
+std::string FolderListing() {
   std::string out;
-  for (const std::string& name : names) out += (out.empty() ? "" : " ") + name;
+  for (const std::string& name : testing::FolderEntries()) {
+    if (name != kFiller) out += (out.empty() ? "" : " ") + name;
+  }
   return out;
 }
 
@@ -114,7 +110,7 @@ std::string RunFaulted(const Operation& op, Fault fault) {
     ended = "keys exhausted";
   }
   return row0 + "\n" + ended + "\n" + (Snapshot(op.kept) == before ? "kept" : "changed") + "\n" +
-         FolderEntries();
+         FolderListing();
 }
 
 std::string Padded(std::string text) {

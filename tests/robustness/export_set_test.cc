@@ -32,7 +32,7 @@ using testing::WriteFileBytes;
 
 namespace fs = std::filesystem;
 
-const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+using testing::kVocadb;
 
 using Set = std::map<std::string, std::string>;  // file name → bytes
 
@@ -53,14 +53,6 @@ void PutOutFolder(const Set& set) {
   for (const auto& [name, bytes] : set) WriteFileBytes("out/" + name, bytes);
 }
 
-std::set<std::string> Entries() {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 void WriteTable(int terms, const std::string& prefix) {
   std::vector<FixtureTerm> rows(terms);
   for (int i = 0; i < terms; ++i) {
@@ -72,9 +64,7 @@ void WriteTable(int terms, const std::string& prefix) {
 std::function<int()> ExecExport(const std::string& format) {
   return [format] {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // no leak check under a tracer
-    testing::QuietOutput();
-    execl(kVocadb.c_str(), "vocadb", "export", "-C", "data", "--formato", format.c_str(), "out",
-          nullptr);
+    testing::ExecVocadb({"export", "-C", "data", "--formato", format.c_str(), "out"});
     return 127;
   };
 }
@@ -129,7 +119,7 @@ TEST_P(ExportSet, KilledAtEveryFileCallLeavesAWholeSet) {
   }
   // What the killed exports left beside the folder goes with the next one.
   ASSERT_EQ(Run(0).exit_code, 0);
-  EXPECT_EQ(Entries(), (std::set<std::string>{"data", "out"}));
+  EXPECT_EQ(testing::FolderEntries(), (std::set<std::string>{"data", "out"}));
 }
 
 // The size of the set's largest file (dictd's data, whichever form it has).
@@ -151,7 +141,7 @@ TEST_P(ExportSet, FullDiskLeavesTheEarlierSetOrNoFolder) {
     EXPECT_EQ(child.exit_code, 1);
     EXPECT_TRUE(OutFolder() == (earlier ? old_ : Set()));
     EXPECT_EQ(fs::exists("out"), earlier);
-    EXPECT_EQ(Entries(),
+    EXPECT_EQ(testing::FolderEntries(),
               (earlier ? std::set<std::string>{"data", "out"} : std::set<std::string>{"data"}));
   }
 }
@@ -174,7 +164,7 @@ TEST_P(ExportSet, FolderWithOtherFilesKeepsThem) {
   EXPECT_TRUE(OutFolder() == with_others(old_));
   ASSERT_EQ(Run(0).exit_code, 0);
   EXPECT_TRUE(OutFolder() == with_others(new_));
-  EXPECT_EQ(Entries(), (std::set<std::string>{"data", "out"}));
+  EXPECT_EQ(testing::FolderEntries(), (std::set<std::string>{"data", "out"}));
 }
 
 TEST_P(ExportSet, ModesOfTheEarlierSetAndItsFolderAreKept) {

@@ -32,7 +32,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+using testing::kVocadb;
 // The copy of vocadb that the made-up user runs, beside the folders the
 // writers work in: the build tree may lie in a folder that only root can
 // enter (a fresh clone in a 0700 temporary folder, say).

@@ -22,6 +22,7 @@ namespace voca {
 namespace {
 
 using testing::FixtureTerm;
+using testing::FolderEntries;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -41,14 +42,6 @@ TracedRun RunBuild(long kill_at, int signal = SIGKILL) {
       [&] { return table.IndexOn("NAME", "XAN_TER").ok() ? 0 : 12; }, kill_at, signal);
 }
 
-std::set<std::string> FolderEntries() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // An old index beside a larger table; gives the old index's bytes.
 std::string WriteOldPair() {
   std::vector<FixtureTerm> rows(kRecords);
@@ -60,18 +53,27 @@ std::string WriteOldPair() {
   return old_index;
 }
 
-TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
-  TempDir dir;
-  const std::string old_index = WriteOldPair();
+// The folder of an old index beside a larger table, and a run of the build
+// to the end, which gives the new index and the number of moments.
+class RebuildKilled : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_index = WriteOldPair();
+    whole = RunBuild(0);
+    if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
+    ASSERT_EQ(whole.exit_code, 0);
+    new_index = ReadFileBytes("XAN_TER.NTX");
+  }
 
-  // A run to the end gives the new index and the number of moments.
-  const TracedRun whole = RunBuild(0);
-  if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
-  ASSERT_EQ(whole.exit_code, 0);
-  const std::string new_index = ReadFileBytes("XAN_TER.NTX");
+  TempDir dir;
+  std::string old_index, new_index;
+  TracedRun whole;
+  const std::set<std::string> clean = {"VOCA.DBF", "XAN_TER.NTX"};
+};
+
+TEST_F(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
   ASSERT_NE(new_index, old_index);
   ASSERT_GT(whole.file_calls, 10);
-  const std::set<std::string> clean = {"VOCA.DBF", "XAN_TER.NTX"};
   ASSERT_EQ(FolderEntries(), clean);
 
   int old_kept = 0, new_whole = 0, leftovers = 0;
@@ -108,14 +110,7 @@ TEST(RebuildKilled, AtEveryFileCallLeavesTheOldIndexOrTheWholeNewOne) {
   EXPECT_LE(leftovers, 1);  // one moment at most: the rename itself
 }
 
-TEST(RebuildKilled, SignalledAfterEveryFileCallLeavesNoTemporaryName) {
-  TempDir dir;
-  const std::string old_index = WriteOldPair();
-  const TracedRun whole = RunBuild(0);
-  if (!whole.traced) GTEST_SKIP() << "system calls cannot be traced here (ptrace refused)";
-  ASSERT_EQ(whole.exit_code, 0);
-  const std::string new_index = ReadFileBytes("XAN_TER.NTX");
-  const std::set<std::string> clean = {"VOCA.DBF", "XAN_TER.NTX"};
+TEST_F(RebuildKilled, SignalledAfterEveryFileCallLeavesNoTemporaryName) {
   for (long moment = 1; moment <= whole.file_calls; ++moment) {
     SCOPED_TRACE("SIGTERM after file call " + std::to_string(moment) + " of " +
                  std::to_string(whole.file_calls));

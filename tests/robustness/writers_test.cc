@@ -39,7 +39,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-const std::string kVocadb = std::string(VOCA_BINARY_DIR) + "/vocadb";
+using testing::kVocadb;
 
 constexpr int kOldTerms = 60000;  // an index of these takes long enough to overlap a build
 constexpr int kNewTerms = 3858;
@@ -82,8 +82,7 @@ testing::Child StartRebuild() {
 
 testing::Child StartBuild() {
   return testing::StartChild([]() -> std::string {
-    testing::QuietOutput();
-    execl(kVocadb.c_str(), "vocadb", "build", "new.tsv", ".", nullptr);
+    testing::ExecVocadb({"build", "new.tsv", "."});
     return "exec failed";
   });
 }

@@ -1,6 +1,7 @@
 // Small fixtures for tests: a term table written to a temporary folder.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,8 @@ class TempDir {
 // Reads or writes a whole file as bytes.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// The names of the entries of the folder `dir`, in order.
+std::set<std::string> FolderEntries(const std::string& dir = ".");
 
 }  // namespace voca::testing

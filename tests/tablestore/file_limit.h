@@ -11,15 +11,20 @@
 
 namespace voca::testing {
 
-// Runs `body` in a forked child with RLIMIT_FSIZE at `limit` bytes (writes
-// past it fail with EFBIG instead of raising SIGXFSZ) and gives the child's
-// exit code: body's result, or 128 + signal when it died.
+// In a child: files cannot grow past `bytes`; a write beyond fails with EFBIG
+// as on a full disk (instead of raising SIGXFSZ).
+inline bool LimitFileSize(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit cap = {bytes, bytes};
+  return setrlimit(RLIMIT_FSIZE, &cap) == 0;
+}
+
+// Runs `body` in a forked child under LimitFileSize(`limit`) and gives the
+// child's exit code: body's result, or 128 + signal when it died.
 inline int RunWithFileLimit(rlim_t limit, const std::function<int()>& body) {
   const pid_t pid = fork();
   if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit cap = {limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &cap) != 0) _exit(100);
+    if (!LimitFileSize(limit)) _exit(100);
     _exit(body());
   }
   int status = 0;

@@ -22,20 +22,13 @@ namespace voca {
 namespace {
 
 using testing::FixtureTerm;
+using testing::FolderEntries;
 using testing::TempDir;
 
 std::vector<FixtureTerm> Terms(int n, const std::string& prefix) {
   std::vector<FixtureTerm> rows(n);
   for (int i = 0; i < n; ++i) rows[i].name = prefix + std::to_string(n - i);
   return rows;
-}
-
-std::set<std::string> FolderEntries() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 class RebuildTest : public ::testing::Test {

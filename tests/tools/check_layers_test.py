@@ -112,21 +112,20 @@ class CheckLayersTest(unittest.TestCase):
                 if not allowed:
                     self.assertIn(path, result.stderr)
 
-    def test_a_folder_without_a_row_in_the_readme_fails(self):
-        with tempfile.TemporaryDirectory() as root:
-            make_tree(root, README.replace("| `src/quiz/` | quiz | `quiz.h`, `rules.h` | |\n", ""))
-            write_file(root, "src/quiz/quiz.cc", "quiz/rules.h")
-            result = run(root)
-            self.assertEqual(result.returncode, 1, result.stderr)
-            self.assertIn("no row for src/quiz", result.stderr)
-
-    def test_a_readme_without_the_table_is_refused(self):
-        with tempfile.TemporaryDirectory() as root:
-            make_tree(root, "# A tree\nNo layout here.\n")
-            write_file(root, "src/quiz/quiz.cc", "quiz/rules.h")
-            result = run(root)
-            self.assertEqual(result.returncode, 2, result.stderr)
-            self.assertIn("no Layout table", result.stderr)
+    def test_a_readme_that_does_not_place_the_folder(self):
+        # A folder without a row fails the check; a README without the table
+        # is refused.
+        for readme, code, report in [
+            (README.replace("| `src/quiz/` | quiz | `quiz.h`, `rules.h` | |\n", ""), 1,
+             "no row for src/quiz"),
+            ("# A tree\nNo layout here.\n", 2, "no Layout table"),
+        ]:
+            with self.subTest(report=report), tempfile.TemporaryDirectory() as root:
+                make_tree(root, readme)
+                write_file(root, "src/quiz/quiz.cc", "quiz/rules.h")
+                result = run(root)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertIn(report, result.stderr)
 
 
 if __name__ == "__main__":

@@ -28,8 +28,7 @@ async function freshPage() {
 // program's first wait after it.
 async function openWithTitleKeys(page, keys, mainScreen = true) {
   const v = await VocaPage.attach(page, b.server.url);
-  await page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0,
-                             { timeout: 10000, polling: 10 });
+  await v.firstFrame();
   await v.type(keys);
   if (mainScreen) await v.mainScreen(30000);
   await v.settle();

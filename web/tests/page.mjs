@@ -142,6 +142,12 @@ export class VocaPage {
     return voca;
   }
 
+  // Waits for the program's first frame on the page.
+  async firstFrame() {
+    await this.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0,
+                                    { timeout: 10000, polling: 10 });
+  }
+
   async screen() {
     return new Screen(await this.page.evaluate(() => Array.from(Module.vocaScreen.cells)));
   }
@@ -392,8 +398,7 @@ export function stepCodes(steps) {
 // (which the title takes).
 export async function openAtMain(browser, url, page = null) {
   const v = page ? await VocaPage.attach(page, url) : await VocaPage.open(browser, url);
-  await v.page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0,
-                               { timeout: 10000, polling: 10 });
+  await v.firstFrame();
   await v.press('Space');
   await v.mainScreen(30000);
   await v.settle();

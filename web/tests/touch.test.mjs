@@ -32,8 +32,7 @@ async function phonePage() {
   const page = await context.newPage();
   await page.setViewport(PHONE);
   const v = await VocaPage.attach(page, b.server.url);
-  await page.waitForFunction(() => window.Module && Module.vocaScreen && Module.vocaScreen.presents > 0,
-                             { timeout: 10000, polling: 10 });
+  await v.firstFrame();
   return { context, v };
 }
 
