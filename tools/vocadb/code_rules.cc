@@ -7,6 +7,7 @@
 #include "letters.h"
 #include "text.h"
 #include "text/cp437.h"
+#include "text/text.h"
 
 namespace vocadb {
 namespace {
@@ -78,7 +79,7 @@ void LanguageRules(const Entry& e, std::vector<Problem>* out) {
 
 bool IsDosVersion(std::string_view name) {
   for (std::string_view dos : kDosNames) {
-    if (name.substr(0, dos.size()) != dos) continue;
+    if (!voca::BeginsWith(name, dos)) continue;
     std::string_view rest = name.substr(dos.size());
     if (rest.empty()) return true;
     if (rest.size() < 2 || rest[0] != ' ' || rest[1] < '0' || rest[1] > '9') continue;
@@ -157,7 +158,7 @@ constexpr std::array<std::string_view, 3> kDosLabels = {"DOS", "Lotes", "CONFIG.
 // The DOS context label that opens `text` ("DOS:", "Lotes:", "DOS 6:"), or "".
 std::string_view DosLabel(std::string_view text) {
   for (std::string_view label : kDosLabels) {
-    if (text.substr(0, label.size()) != label) continue;
+    if (!voca::BeginsWith(text, label)) continue;
     std::string_view rest = text.substr(label.size());
     if (rest.size() > 1 && rest[0] == ' ' && rest[1] >= '0' && rest[1] <= '9') {
       size_t n = 1;

@@ -5,6 +5,7 @@
 #include "text.h"
 #include "text/cp437.h"
 #include "text/unicode.h"
+#include "text/utf8.h"
 
 namespace vocadb {
 namespace {
@@ -124,20 +125,7 @@ std::u32string DecodePage(Page page, std::string_view bytes) {
   std::u32string out;
   if (page == Page::kUtf8) {
     // Valid stretches decode as they are; a broken byte gives U+FFFD.
-    for (size_t i = 0; i < bytes.size();) {
-      size_t len = 1;
-      std::u32string one;
-      for (; len <= 4 && i + len <= bytes.size(); ++len) {
-        if (DecodeUtf8(bytes.substr(i, len), &one)) break;
-      }
-      if (len > 4 || i + len > bytes.size()) {
-        out += kReplacementChar;
-        ++i;
-      } else {
-        out += one;
-        i += len;
-      }
-    }
+    for (size_t i = 0; i < bytes.size();) out += voca::NextCodePoint(bytes, &i);
     return out;
   }
   for (unsigned char c : bytes) {

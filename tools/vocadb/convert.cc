@@ -22,15 +22,7 @@
 namespace vocadb {
 namespace {
 
-constexpr uint32_t kRecordsAtOnce = 4096;
 constexpr size_t kRecordsNamed = 10;  // in a refusal; the others are counted
-
-// A field's value without the blanks, or the NULs of some writers, that pad
-// it.
-std::string_view Unpadded(std::string_view value) {
-  const size_t end = value.find_last_not_of(std::string_view(" \0", 2));
-  return end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
-}
 
 // A character field's text in code page 437, each character that the page
 // lacks told on stderr.
@@ -196,34 +188,28 @@ int Convert(const Args& args) {
   }
   std::vector<voca::DbfRow> rows;
   size_t changed = 0;
-  std::string chunk;
-  for (uint32_t first = 1; first <= dbf->LastRec(); first += kRecordsAtOnce) {
-    const uint32_t n = std::min(kRecordsAtOnce, dbf->LastRec() - first + 1);
-    status = dbf->ReadRecords(first, n, &chunk);
-    if (!status.ok()) return Fail(args.command, status);
-    for (uint32_t r = 0; r < n; ++r) {
-      const std::string_view record =
-          std::string_view(chunk).substr(size_t{r} * dbf->RecordLength(), dbf->RecordLength());
-      voca::DbfRow row;
-      row.deleted = record[0] == voca::kDbfDeletedFlag;
-      for (Column& c : columns) {
-        const std::string_view value = record.substr(c.field->offset, c.field->width);
-        if (c.field->type != 'C') {
-          row.values.emplace_back(value);
-          continue;
-        }
-        const std::string where = "registro " + std::to_string(first + r) + ": " + c.field->name;
-        std::string text = Converted(*page, value, where, args.command, &changed);
-        c.longest = std::max(c.longest, text.size());
-        if (HasControlBytes(text)) c.control.push_back(first + r);
-        if (c.term != nullptr && text.size() > static_cast<size_t>(c.term->width)) {
-          c.too_long.push_back(first + r);
-        }
-        row.values.push_back(std::move(text));
+  status = dbf->ForEachRecord(1, dbf->LastRec(), [&](uint32_t recno, std::string_view record) {
+    voca::DbfRow row;
+    row.deleted = record[0] == voca::kDbfDeletedFlag;
+    for (Column& c : columns) {
+      const std::string_view value = record.substr(c.field->offset, c.field->width);
+      if (c.field->type != 'C') {
+        row.values.emplace_back(value);
+        continue;
       }
-      rows.push_back(std::move(row));
+      const std::string where = "registro " + std::to_string(recno) + ": " + c.field->name;
+      std::string text = Converted(*page, value, where, args.command, &changed);
+      c.longest = std::max(c.longest, text.size());
+      if (HasControlBytes(text)) c.control.push_back(recno);
+      if (c.term != nullptr && text.size() > static_cast<size_t>(c.term->width)) {
+        c.too_long.push_back(recno);
+      }
+      row.values.push_back(std::move(text));
     }
-  }
+    rows.push_back(std::move(row));
+    return true;
+  });
+  if (!status.ok()) return Fail(args.command, status);
   if (const size_t problems = Refusals(args, *dbf, columns); problems > 0) {
     return Fail(args.command, "no se escribe nada: " + Count(problems, "problema", "problemas") +
                                   " en «" + path + "»");

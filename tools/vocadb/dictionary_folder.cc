@@ -8,6 +8,7 @@
 #include "startup/data_folder.h"
 #include "tablestore/files.h"
 #include "tablestore/path.h"
+#include "text.h"
 
 namespace vocadb {
 namespace {
@@ -21,12 +22,6 @@ bool HoldsTable(const std::string& folder) {
 bool SameFolder(const std::string& a, const std::string& b) {
   std::error_code error;
   return fs::equivalent(a, b, error);
-}
-
-std::string Listed(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
-  return out;
 }
 
 }  // namespace
@@ -81,11 +76,11 @@ bool CopyCompanions(const Args& args, const std::string& dir) {
   }
   for (const auto& [folder, names] : copied) {
     Sayf("%s: %s de «%s»: %s\n", dir.c_str(), names.size() == 1 ? "copiado" : "copiados",
-         folder.c_str(), Listed(names).c_str());
+         folder.c_str(), JoinWords(names, ", ", ", ").c_str());
   }
   if (!missing.empty()) {
     const bool one = missing.size() == 1;
-    Warn(args.command, "«" + dir + "» queda sin " + Listed(missing) + ": no " +
+    Warn(args.command, "«" + dir + "» queda sin " + JoinWords(missing, ", ", ", ") + ": no " +
                            (one ? "está" : "están") +
                            " en la carpeta actual, en la de datos del usuario ni en el "
                            "diccionario instalado, y voca " +

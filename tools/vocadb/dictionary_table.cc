@@ -48,9 +48,10 @@ void FailInFolder(const Args& args, const voca::Status& status) {
 // another code page, fields of the wrong type or width.
 void WarnAboutTable(const std::string& command, const std::string& path) {
   if (path.empty()) return;
-  WarnAboutPage(command, path);
   std::unique_ptr<voca::DbfFile> dbf;
   if (!voca::DbfFile::Open(path, path, &dbf).ok()) return;
+  const std::string page = PageWarning(path, PageOfTable(*dbf, path, TextLook::kSample));
+  if (!page.empty()) Warn(command, page);
   for (const TableProblem& p : FieldProblems(*dbf)) Warn(command, p.where + ": " + p.message);
 }
 

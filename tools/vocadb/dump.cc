@@ -7,20 +7,11 @@
 #include "table_page.h"
 #include "tablestore/dbf.h"
 #include "tablestore/path.h"
+#include "text.h"
 #include "text/cp437.h"
 #include "vocadb.h"
 
 namespace vocadb {
-namespace {
-
-// A field's bytes without the blanks (or NULs, from some writers) that pad it.
-std::string_view Unpadded(std::string_view value) {
-  const size_t end = value.find_last_not_of(std::string_view(" \0", 2));
-  return end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
-}
-
-}  // namespace
-
 int Dump(const Args& args) {
   const std::string& path = args.positional[0];
   std::unique_ptr<voca::DbfFile> dbf;

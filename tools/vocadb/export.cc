@@ -9,18 +9,15 @@
 #include "output.h"
 #include "tablestore/table.h"
 #include "termtable/term_record.h"
-#include "text/cp437.h"
-#include "text/text.h"
+#include "text.h"
 #include "vocadb.h"
 
 namespace vocadb {
 namespace {
 
-std::string Utf8(const std::string& cp437) { return voca::Cp437ToUtf8(voca::Trim(cp437)); }
-
 ExportEntry EntryOfTerm(const voca::TermRecord& term) {
-  return EntryOf(Utf8(term.NAME), Utf8(term.PURPOSE), Utf8(term.PURPOSE1), KindName(term),
-                 CategoryList(term));
+  return EntryOf(TrimmedUtf8(term.NAME), TrimmedUtf8(term.PURPOSE), TrimmedUtf8(term.PURPOSE1),
+                 KindName(term), CategoryList(term));
 }
 
 }  // namespace

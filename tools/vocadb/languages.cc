@@ -4,6 +4,7 @@
 
 #include "definition.h"
 #include "letters.h"
+#include "text/text.h"
 
 namespace vocadb {
 namespace {
@@ -12,14 +13,10 @@ constexpr std::array<LanguageMark, kLanguages> kMarks = {
     {{"LB", "Basic"}, {"LCO", "Cobol"}, {"LC", "C"}, {"LD", "Dbase"}, {"LP", "Pascal"}}};
 constexpr int kC = 2;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsWordAt(std::string_view text, size_t at, std::string_view word, bool ignore_case) {
   if (at + word.size() > text.size()) return false;
-  for (size_t k = 0; k < word.size(); ++k) {
-    const bool same = ignore_case ? Lower(text[at + k]) == Lower(word[k]) : text[at + k] == word[k];
-    if (!same) return false;
-  }
+  const std::string_view here = text.substr(at, word.size());
+  if (ignore_case ? !voca::EqualNoCase(here, word) : here != word) return false;
   const bool starts = at == 0 || !IsWordByte(static_cast<unsigned char>(text[at - 1]));
   const size_t end = at + word.size();
   return starts && (end == text.size() || !IsWordByte(static_cast<unsigned char>(text[end])));
@@ -39,9 +36,7 @@ std::string WithoutReferences(std::string_view text) {
 
 bool EqualsAnyNoCase(std::string_view word, std::initializer_list<std::string_view> words) {
   for (std::string_view w : words) {
-    bool same = w.size() == word.size();
-    for (size_t k = 0; same && k < w.size(); ++k) same = Lower(word[k]) == Lower(w[k]);
-    if (same) return true;
+    if (voca::EqualNoCase(word, w)) return true;
   }
   return false;
 }

@@ -21,8 +21,6 @@ namespace {
 
 constexpr size_t kSearchWidth = 15;  // the search field of the main screen
 
-std::string Utf8(const std::string& cp437) { return voca::Cp437ToUtf8(voca::Trim(cp437)); }
-
 std::string JsonString(const std::string& utf8) {
   std::string out = "\"";
   for (char c : utf8) {
@@ -45,9 +43,9 @@ void PrintCard(const voca::TermRecord& term, const voca::Table& table, const std
   const std::string kind = KindName(term);
   std::string out;
   if (!table.Found())
-    out += "(ningún término empieza por «" + Utf8(sought) + "»; el siguiente es)\n";
-  out += Utf8(term.NAME) + (kind.empty() ? "" : "  (" + kind + ")") + "\n";
-  out += "  " + Utf8(term.PURPOSE) + "\n  " + Utf8(term.PURPOSE1) + "\n";
+    out += "(ningún término empieza por «" + TrimmedUtf8(sought) + "»; el siguiente es)\n";
+  out += TrimmedUtf8(term.NAME) + (kind.empty() ? "" : "  (" + kind + ")") + "\n";
+  out += "  " + TrimmedUtf8(term.PURPOSE) + "\n  " + TrimmedUtf8(term.PURPOSE1) + "\n";
   const auto first = static_cast<unsigned char>(term.NAME[0]);
   out += "  Letra: " + std::string(voca::Cp437ToUtf8(first)) +
          "  Código ASCII: " + std::to_string(first) + "\n";
@@ -60,7 +58,7 @@ void PrintCard(const voca::TermRecord& term, const voca::Table& table, const std
 
 void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std::string& sought) {
   const bool phantom = table.Eof();
-  std::string out = "{\"text\": " + JsonString(Utf8(sought));
+  std::string out = "{\"text\": " + JsonString(TrimmedUtf8(sought));
   out += ", \"found\": " + std::string(table.Found() ? "true" : "false");
   if (phantom) {
     Emit(out + ", \"term\": null}\n");
@@ -68,9 +66,9 @@ void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std
   }
   const auto first = static_cast<unsigned char>(term.NAME[0]);
   out += ", \"term\": {\"recno\": " + std::to_string(table.RecNo());
-  out += ", \"name\": " + JsonString(Utf8(term.NAME));
-  out += ", \"purpose\": " + JsonString(Utf8(term.PURPOSE));
-  out += ", \"purpose1\": " + JsonString(Utf8(term.PURPOSE1));
+  out += ", \"name\": " + JsonString(TrimmedUtf8(term.NAME));
+  out += ", \"purpose\": " + JsonString(TrimmedUtf8(term.PURPOSE));
+  out += ", \"purpose1\": " + JsonString(TrimmedUtf8(term.PURPOSE1));
   const std::string kind = KindName(term);
   out += ", \"kind\": " + (kind.empty() ? std::string("null") : JsonString(kind));
   out += ", \"letter\": " + JsonString(std::string(voca::Cp437ToUtf8(first)));
@@ -88,7 +86,7 @@ void PrintJson(const voca::TermRecord& term, const voca::Table& table, const std
       {"LC", &term.LC},     {"LD", &term.LD},   {"LP", &term.LP}};
   for (const auto& [name, value] : codes) {
     out += std::string(name == codes[0].first ? "" : ", ") + "\"" + name +
-           "\": " + JsonString(Utf8(*value));
+           "\": " + JsonString(TrimmedUtf8(*value));
   }
   Emit(out + "}}}\n");
 }
@@ -139,8 +137,8 @@ int Similar(const Args& args, const std::u32string& text) {
                    [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   if (found.size() > kMostSimilar) found.resize(kMostSimilar);
   for (const Candidate& c : found) {
-    Say(std::to_string(c.distance) + "\t" + Utf8(c.term.NAME) + "\t" + Utf8(c.term.PURPOSE) + "\t" +
-        Utf8(c.term.PURPOSE1) + "\n");
+    Say(std::to_string(c.distance) + "\t" + TrimmedUtf8(c.term.NAME) + "\t" +
+        TrimmedUtf8(c.term.PURPOSE) + "\t" + TrimmedUtf8(c.term.PURPOSE1) + "\n");
   }
   if (found.empty())
     return Fail(args.command, "ningún término se parece a «" + args.positional[0] + "»");
@@ -177,7 +175,7 @@ int Lookup(const Args& args) {
   } else if (!table.Eof()) {
     PrintCard(term, table, sought);
   } else {
-    return Fail(args.command, "ningún término desde «" + Utf8(sought) + "» hasta el final");
+    return Fail(args.command, "ningún término desde «" + TrimmedUtf8(sought) + "» hasta el final");
   }
   // The next term is shown as the main screen would, but it is not a find.
   return table.Found() ? kExitOk : kExitFailure;
@@ -212,8 +210,8 @@ int Grep(const Args& args) {
     const char* where = in_term && in_definition ? "término y definición"
                         : in_term                ? "término"
                                                  : "definición";
-    Say(std::string(where) + "\t" + Utf8(term.NAME) + "\t" + Utf8(term.PURPOSE) + "\t" +
-        Utf8(term.PURPOSE1) + "\n");
+    Say(std::string(where) + "\t" + TrimmedUtf8(term.NAME) + "\t" + TrimmedUtf8(term.PURPOSE) +
+        "\t" + TrimmedUtf8(term.PURPOSE1) + "\n");
   }
   if (!status.ok()) return Fail(args.command, status);
   return matches > 0 ? kExitOk : kExitFailure;

@@ -7,6 +7,7 @@
 #include "languages.h"
 #include "letters.h"
 #include "text/cp437.h"
+#include "text/text.h"
 
 namespace vocadb {
 namespace {
@@ -129,7 +130,7 @@ constexpr Product kProducts[] = {{"Turbo C++", kC, false},
 size_t VersionLength(std::string_view text) {
   if (text.size() < 2 || text[0] != ' ') return 0;
   for (std::string_view roman : {" III PLUS", " III", " IV", " II"}) {
-    if (text.substr(0, roman.size()) == roman &&
+    if (voca::BeginsWith(text, roman) &&
         (text.size() == roman.size() ||
          !IsWordByte(static_cast<unsigned char>(text[roman.size()])))) {
       return roman.size();
@@ -151,7 +152,7 @@ size_t DetailLength(std::string_view text) {
 void ProductLabel(const Entry& e, const Meaning& m, std::vector<Problem>* out) {
   const std::string_view t = m.text;
   for (const Product& p : kProducts) {
-    if (t.substr(0, p.name.size()) != p.name) continue;
+    if (!voca::BeginsWith(t, p.name)) continue;
     std::string_view rest = t.substr(p.name.size());
     const std::string_view version = rest.substr(0, VersionLength(rest));
     rest.remove_prefix(version.size());
@@ -231,7 +232,7 @@ void MeaningStart(const Entry& e, const Meaning& m, const std::vector<LanguageWo
   const std::string_view t = m.text;
   for (std::string_view lead : {"en ", "En ", "también en ", "También en "}) {
     std::string lead_cp437 = voca::Utf8ToCp437(lead);
-    if (t.substr(0, lead_cp437.size()) != lead_cp437) continue;
+    if (!voca::BeginsWith(t, lead_cp437)) continue;
     for (const LanguageWord& w : words) {
       if (w.begin != lead_cp437.size()) continue;
       const std::string name = Language(w.language).name;
@@ -270,7 +271,7 @@ void CommasOnly(const Entry& e, const Meaning& m, const std::vector<LanguageWord
   const size_t end = ItemEnd(t, words[last].end);
   const std::string_view tail = t.substr(end);
   for (std::string_view going_on : {"...", ", ", " y ", " o ", " e "}) {
-    if (tail.substr(0, going_on.size()) == going_on) return;
+    if (voca::BeginsWith(tail, going_on)) return;
   }
   const size_t begin = words[first].begin, comma = words[last].begin - 2;
   const std::string joined = std::string(t.substr(begin, comma - begin)) + " y " +

@@ -1,10 +1,8 @@
 #include "table_page.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -38,14 +36,12 @@ std::string CpgBeside(const std::string& path, std::string* cpg_name) {
   struct stat st;
   const voca::UniqueFd in(voca::OpenRegularFile(found, &st));
   if (!in.valid()) return "";
-  char text[kCpgLimit];
-  ssize_t got;
-  do {
-    got = read(in.get(), text, sizeof text - 1);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return "";
+  std::string line;
+  if (voca::ReadBounded(in.get(), kCpgLimit - 1,
+                        [&](std::string_view block) { line.append(block); }) < 0) {
+    return "";
+  }
   *cpg_name = voca::SplitPath(found).base;
-  std::string line(text, static_cast<size_t>(got));
   return line.substr(0, line.find('\n'));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/cp437.h"
+#include "text/text.h"
 
 namespace vocadb {
 
@@ -20,6 +21,15 @@ std::u32string UpperSpanish(std::u32string_view text) {
     }
   }
   return out;
+}
+
+std::string_view Unpadded(std::string_view value) {
+  const size_t end = value.find_last_not_of(std::string_view(" \0", 2));
+  return end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1);
+}
+
+std::string TrimmedUtf8(std::string_view cp437) {
+  return voca::Cp437ToUtf8(voca::TrimBlanks(cp437));
 }
 
 std::string CodePointName(char32_t cp) {

@@ -14,6 +14,14 @@ namespace vocadb {
 using voca::DecodeUtf8;
 using voca::EncodeUtf8;
 
+// A field's value without the blanks, or the NULs of some writers, that pad
+// it.
+std::string_view Unpadded(std::string_view value);
+
+// A code page 437 text (a field of the table) as UTF-8, without the blanks
+// around it.
+std::string TrimmedUtf8(std::string_view cp437);
+
 // "U+00DA" for messages.
 std::string CodePointName(char32_t cp);
 
