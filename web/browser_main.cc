@@ -46,10 +46,6 @@ namespace {
 // Shown under the closing text, where the terminal would give back its prompt.
 constexpr char kStartAgain[] = "Pulse una tecla para volver a empezar.";
 
-// The term table and its index, as the start-up opens them.
-constexpr char kTable[] = "VOCA";
-constexpr char kIndex[] = "XAN_TER";
-
 // After a run that a failure ended: the table and its index opened as the
 // start-up opens them, with the files as they lie now, and walked from the
 // first term to the last, which checks every entry of the index.  When a file
@@ -58,9 +54,7 @@ constexpr char kIndex[] = "XAN_TER";
 // failing again.
 void DropKeptFileThatFails() {
   voca::Table table;
-  voca::Status status = table.Use(kTable);
-  if (status.ok()) status = table.SetIndex(kIndex);
-  if (status.ok()) status = table.GoTop();
+  voca::Status status = voca::OpenTermTable(table);
   while (status.ok() && !table.Eof()) status = table.Skip(1);
   table.Close();
   if (!status.ok()) voca_js_drop_kept(status.name.c_str());

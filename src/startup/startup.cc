@@ -15,7 +15,17 @@ constexpr int kLineUseForRebuild = 7;
 constexpr int kLineIndexOn = 8;
 constexpr int kLineOpen = 17;
 
+constexpr char kTermTable[] = "VOCA";
+constexpr char kTermIndex[] = "XAN_TER";
+
 }  // namespace
+
+Status OpenTermTable(Table& table) {
+  Status status = table.Use(kTermTable);
+  if (status.ok()) status = table.SetIndex(kTermIndex);
+  if (status.ok()) status = table.GoTop();
+  return status;
+}
 
 void VOCAS(Session& s) {
   Console& con = s.con;
@@ -25,8 +35,8 @@ void VOCAS(Session& s) {
   con.backend().AwaitFiles();
 
   if (con.LastKey() == kRebuildKey) {
-    RunReported(con, "VOCAS", kLineUseForRebuild, [&] { return s.table.Use("VOCA"); });
-    RunReported(con, "VOCAS", kLineIndexOn, [&] { return s.table.IndexOn("NAME", "XAN_TER"); });
+    RunReported(con, "VOCAS", kLineUseForRebuild, [&] { return s.table.Use(kTermTable); });
+    RunReported(con, "VOCAS", kLineIndexOn, [&] { return s.table.IndexOn("NAME", kTermIndex); });
   }
 
   con.SetScoreboard(false);
@@ -36,12 +46,7 @@ void VOCAS(Session& s) {
 
   con.Clear();
   s.V = 1;
-  RunReported(con, "VOCAS", kLineOpen, [&] {
-    Status status = s.table.Use("VOCA");
-    if (status.ok()) status = s.table.SetIndex("XAN_TER");
-    if (status.ok()) status = s.table.GoTop();
-    return status;
-  });
+  RunReported(con, "VOCAS", kLineOpen, [&] { return OpenTermTable(s.table); });
 
   VO1(s);
   con.EndProgram(0);

@@ -11,4 +11,8 @@ namespace voca {
 // program (ProgramEnd) when the main screen returns.
 void VOCAS(Session& s);
 
+// Opens the term table VOCA with its index XAN_TER as the start-up does,
+// positioned on the first term; fails as Table::Use, SetIndex or GoTop fails.
+Status OpenTermTable(Table& table);
+
 }  // namespace voca

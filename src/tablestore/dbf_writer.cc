@@ -56,8 +56,16 @@ void AppendRecord(const std::vector<DbfFieldSpec>& fields, const DbfRow& row, st
   }
 }
 
-Status WriteRows(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
-                 size_t count, const std::function<void(DbfRow*)>& next_row, DbfDate date) {
+}  // namespace
+
+std::string DbfCell(const std::string& value, uint8_t width) {
+  std::string cell = value.substr(0, width);
+  cell.resize(width, ' ');
+  return cell;
+}
+
+Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
+                  size_t count, const std::function<void(DbfRow*)>& next_row, DbfDate date) {
   size_t record_length = 1;
   for (const DbfFieldSpec& field : fields) record_length += field.width;
   std::string buffer = Header(fields, count, record_length, date);
@@ -75,24 +83,11 @@ Status WriteRows(int fd, const std::string& shown_name, const std::vector<DbfFie
   return Status::Ok();
 }
 
-}  // namespace
-
-std::string DbfCell(const std::string& value, uint8_t width) {
-  std::string cell = value.substr(0, width);
-  cell.resize(width, ' ');
-  return cell;
-}
-
 Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
                   const std::vector<DbfRow>& rows, DbfDate date) {
   size_t next = 0;
-  return WriteRows(
+  return WriteDbfTo(
       fd, shown_name, fields, rows.size(), [&](DbfRow* row) { *row = rows[next++]; }, date);
-}
-
-Status WriteDbfTo(int fd, const std::string& shown_name, const std::vector<DbfFieldSpec>& fields,
-                  size_t count, const std::function<void(DbfRow*)>& next_row, DbfDate date) {
-  return WriteRows(fd, shown_name, fields, count, next_row, date);
 }
 
 DbfDate DbfToday() {

@@ -1,6 +1,5 @@
 #include "tablestore/table.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <new>
@@ -17,7 +16,6 @@
 namespace voca {
 namespace {
 
-constexpr size_t kReadChunk = 1 << 20;  // bytes of records read at once by an index build
 // Builds of an index before a table that changes under every one of them is
 // reported.
 constexpr int kBuildRounds = 3;
@@ -162,17 +160,11 @@ Status Table::WriteIndex(std::string_view key_field, const std::string& path,
   std::string keys;
   try {
     keys.reserve(size_t{count} * field->width);
-    const uint32_t per_chunk =
-        std::max<uint32_t>(1, static_cast<uint32_t>(kReadChunk / dbf_->RecordLength()));
-    std::string chunk;
-    for (uint32_t first = 1; first <= count; first += per_chunk) {
-      const uint32_t n = std::min(per_chunk, count - first + 1);
-      Status status = dbf_->ReadRecords(first, n, &chunk);
-      if (!status.ok()) return status;
-      for (uint32_t i = 0; i < n; ++i) {
-        keys.append(chunk, size_t{i} * dbf_->RecordLength() + field->offset, field->width);
-      }
-    }
+    Status status = dbf_->ForEachRecord(1, count, [&](uint32_t, std::string_view record) {
+      keys.append(record.substr(field->offset, field->width));
+      return true;
+    });
+    if (!status.ok()) return status;
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory();
   }

@@ -4,13 +4,13 @@ compressed beside it (NAME.gz, and NAME.br when a brotli program is given), so
 that a static server can send them compressed as they are.
 
 Besides the built page (index.html, index.js, index.wasm, index.data) and its
-manifest, it writes the page's icons, drawn from the PC font (icon-192.png,
-icon-512.png), and the service worker sw.js from its template: the template's
-@VERSION@ becomes a digest of every other file, so that a new build is a new
-service worker with a cache of its own, and @FILES@ the list of the files it
-keeps for starting with no network.
+manifest, it writes the page's icons, drawn from the PC font in the console's
+colours (icon-192.png, icon-512.png), and the service worker sw.js from its
+template: the template's @VERSION@ becomes a digest of every other file, so
+that a new build is a new service worker with a cache of its own, and @FILES@
+the list of the files it keeps for starting with no network.
 
-usage: dist.py --out DIR --font FONT.psf[.gz] --sw sw.js [--brotli PROGRAM] FILE...
+usage: dist.py --out DIR --font FONT.psf[.gz] --palette vga_palette.h --sw sw.js [--brotli PROGRAM] FILE...
 """
 import argparse
 import gzip
@@ -25,13 +25,13 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from psf_font import cp437_glyphs  # noqa: E402
+from vga_palette import palette  # noqa: E402
 
 GLYPH_W, GLYPH_H = 8, 16
 CELL_W = 9
 ICON_TEXT = b"Voca's"
-# The icon's colours: the PC's bright yellow on its blue.
-BACKGROUND = (0x00, 0x00, 0xAA)
-FOREGROUND = (0xFF, 0xFF, 0x55)
+# The icon's colours, as attribute indexes: the PC's bright yellow on its blue.
+BACKGROUND, FOREGROUND = 1, 14
 # Icon size in pixels and the size of one of the font's dots in it.
 ICONS = {"icon-192.png": (192, 3), "icon-512.png": (512, 8)}
 
@@ -47,13 +47,15 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def icon(glyphs, size, dot):
-    """The program's name in the PC font, centred on a square of `size`."""
+def icon(glyphs, colours, size, dot):
+    """The program's name in the PC font, centred on a square of `size`, in
+    the `colours` (by attribute index) BACKGROUND and FOREGROUND name."""
+    background, foreground = bytes(colours[BACKGROUND]), bytes(colours[FOREGROUND])
     text_w, text_h = len(ICON_TEXT) * CELL_W * dot, GLYPH_H * dot
     left, top = (size - text_w) // 2, (size - text_h) // 2
     rows = []
     for y in range(size):
-        row = bytearray(bytes(BACKGROUND) * size)
+        row = bytearray(background * size)
         gy = (y - top) // dot
         if 0 <= y - top < text_h:
             for i, ch in enumerate(ICON_TEXT):
@@ -61,7 +63,7 @@ def icon(glyphs, size, dot):
                 for gx in range(GLYPH_W):
                     if bits & (0x80 >> gx):
                         x0 = left + (i * CELL_W + gx) * dot
-                        row[x0 * 3:(x0 + dot) * 3] = bytes(FOREGROUND) * dot
+                        row[x0 * 3:(x0 + dot) * 3] = foreground * dot
         rows.append(bytes(row))
     return png(size, size, rows)
 
@@ -78,6 +80,7 @@ def main():
     parser = argparse.ArgumentParser(usage=__doc__.strip().splitlines()[-1])
     parser.add_argument("--out", required=True)
     parser.add_argument("--font", required=True)
+    parser.add_argument("--palette", required=True)
     parser.add_argument("--sw", required=True)
     parser.add_argument("--brotli", default="")
     parser.add_argument("files", nargs="+")
@@ -92,9 +95,11 @@ def main():
         shutil.copyfile(path, os.path.join(args.out, name))
         names.append(name)
     glyphs = cp437_glyphs(args.font)
+    with open(args.palette, encoding="utf-8") as f:
+        colours = palette(f.read())
     for name, (size, dot) in ICONS.items():
         with open(os.path.join(args.out, name), "wb") as f:
-            f.write(icon(glyphs, size, dot))
+            f.write(icon(glyphs, colours, size, dot))
         names.append(name)
 
     names.sort()
